@@ -1,0 +1,81 @@
+#include "engine/core/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+#include "engine/core/log.h"
+
+extern char** environ;
+
+namespace nn {
+
+const char* reachabilityName(Reachability r) {
+  switch (r) {
+    case Reachability::NotReachable: return "none";
+    case Reachability::CarrierData: return "carrier";
+    case Reachability::LocalAreaNetwork: return "lan";
+  }
+  return "none";
+}
+
+namespace {
+
+bool isWebUrl(const std::string& url) {
+  auto lower = url.substr(0, 8);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+  // Control characters and spaces have no place in a URL handed to another program.
+  bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x21 || c == 0x7f; });
+  std::size_t hostStart = url.find("//") + 2;
+  return scheme && clean && url.size() > hostStart && url[hostStart] != '/';
+}
+
+class DesktopUrlOpener : public UrlOpener {
+ public:
+  explicit DesktopUrlOpener(Log& log) : log_(log) {}
+  void open(const std::string& url) override {
+    std::string prog = "xdg-open";
+    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      log_.warning("could not start xdg-open for " + url);
+      return;
+    }
+    // Reap it in the background so no zombie stays behind.
+    std::thread([pid] {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }).detach();
+  }
+
+ private:
+  Log& log_;
+};
+
+}  // namespace
+
+std::unique_ptr<UrlOpener> makeDesktopUrlOpener(Log& log) { return std::make_unique<DesktopUrlOpener>(log); }
+
+bool Application::openUrl(const std::string& url) {
+  if (!isWebUrl(url)) {
+    log_.warning("refused to open '" + url + "': only http and https addresses are opened");
+    return false;
+  }
+  opened_.push_back(url);
+  log_.info("open URL " + url);
+  if (opener_) opener_->open(url);
+  return true;
+}
+
+void Application::setScreenSize(int width, int height) {
+  if (width > 0 && height > 0) {
+    width_ = width;
+    height_ = height;
+  }
+}
+
+}  // namespace nn

@@ -1,0 +1,105 @@
+#pragma once
+// Base of every behaviour. The world calls the callbacks below; a callback
+// that throws is caught, logged with the object, component and callback, and
+// the frame goes on.
+#include <string>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace nn {
+
+class GameObject;
+class World;
+class Collider;
+struct TypeInfo;
+
+/// A physics contact as a component sees it.
+struct Collision {
+  GameObject* other = nullptr;        ///< object of the other collider
+  Collider* otherCollider = nullptr;  ///< the other collider
+  GameObject* otherBody = nullptr;    ///< object of the other side's rigid body, or null
+  Vec3 point, normal;
+};
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  /// The object this component is attached to; valid for the component's whole life.
+  GameObject& object() const { return *object_; }
+  /// The world that owns the object.
+  World& world() const { return *world_; }
+  /// The registered type of this component.
+  const TypeInfo& type() const { return *type_; }
+  const AliveToken& aliveToken() const { return alive_; }
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables; enable/disable callbacks run at once when the object is active.
+  void setEnabled(bool enabled);
+  /// Enabled and on an object active in the hierarchy (and not waiting for destruction).
+  bool isActiveAndEnabled() const;
+
+  /// Runs operation `op` of this component after `delay` scaled seconds; it keeps running while the
+  /// object is inactive and dies only with the component or by cancelInvoke.
+  void invoke(const std::string& op, float delay);
+  /// As invoke, then again every `interval` scaled seconds.
+  void invokeRepeating(const std::string& op, float delay, float interval);
+  /// Cancels pending delayed calls of `op` (or all of them with no argument).
+  void cancelInvoke(const std::string& op);
+  void cancelInvoke();
+  bool isInvoking(const std::string& op) const;
+
+  /// Starts a timed routine owned by this component; it stops when the object is deactivated or
+  /// destroyed. Returns an id for stopRoutine.
+  RoutineId startRoutine(Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+
+ protected:
+  /// Once, when the component first exists on an active object (after the scene's fields are set).
+  virtual void onCreate() {}
+  /// Each time it becomes enabled on an active object, and after onCreate.
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  /// Once, at the start of the first frame in which the component is enabled on an active object.
+  virtual void onStart() {}
+  /// Every frame (scaled delta in world().time().deltaTime()).
+  virtual void onFrame() {}
+  /// Every physics step, before the simulation.
+  virtual void onPhysicsStep() {}
+  /// Every frame after the frame callbacks, delayed calls and routines.
+  virtual void onLateFrame() {}
+  /// When the component or its object is destroyed (also at a scene change), if onCreate ran.
+  virtual void onDestroy() {}
+  /// When the application is paused (true) or resumed (false).
+  virtual void onPause(bool paused) { (void)paused; }
+  /// When the application quits.
+  virtual void onQuit() {}
+  /// A collider of this object (or of its body's children) started touching another.
+  virtual void onCollisionStart(const Collision& collision) { (void)collision; }
+  /// Another collider entered, stayed in (once per physics step) or left a trigger of this object,
+  /// or this object's collider entered another's trigger.
+  virtual void onTriggerEnter(Collider& other) { (void)other; }
+  virtual void onTriggerStay(Collider& other) { (void)other; }
+  virtual void onTriggerExit(Collider& other) { (void)other; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  World* world_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  AliveToken alive_ = makeAliveToken();
+  bool enabled_ = true;
+  bool created_ = false;       // onCreate ran
+  bool notifiedEnabled_ = false;  // onEnable ran without a matching onDisable
+  bool started_ = false;
+  bool pendingDestroy_ = false;
+};
+
+}  // namespace nn

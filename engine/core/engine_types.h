@@ -1,0 +1,6 @@
+#pragma once
+// Registers the engine's own component types in the reflection table.
+namespace nn {
+/// Idempotent; the World calls it on construction.
+void registerEngineTypes();
+}  // namespace nn

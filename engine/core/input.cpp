@@ -1,0 +1,52 @@
+#include "engine/core/input.h"
+
+#include <algorithm>
+
+namespace nn {
+
+void Input::queueButton(const std::string& name, bool down) {
+  std::lock_guard lock(mutex_);
+  queue_.push_back({false, name, down});
+}
+
+void Input::queueKey(const std::string& name, bool down) {
+  std::lock_guard lock(mutex_);
+  queue_.push_back({true, name, down});
+}
+
+void Input::setMoveAxis(Vec2 axis) {
+  std::lock_guard lock(mutex_);
+  pendingMove_ = {std::clamp(axis.x, -1.0f, 1.0f), std::clamp(axis.y, -1.0f, 1.0f)};
+}
+
+void Input::addLook(Vec2 degrees) {
+  std::lock_guard lock(mutex_);
+  pendingLook_ = pendingLook_ + degrees;
+}
+
+void Input::beginFrame() {
+  std::lock_guard lock(mutex_);
+  downButtons_.clear();
+  upButtons_.clear();
+  downKeys_.clear();
+  upKeys_.clear();
+  for (const Event& e : queue_) {
+    auto& held = e.key ? heldKeys_ : heldButtons_;
+    auto& down = e.key ? downKeys_ : downButtons_;
+    auto& up = e.key ? upKeys_ : upButtons_;
+    if (e.down) {
+      if (held.insert(e.name).second) down.insert(e.name);
+    } else if (held.erase(e.name) > 0) {
+      up.insert(e.name);
+    } else {
+      // A release without a press (a key-up from the console) still counts as a release.
+      up.insert(e.name);
+    }
+  }
+  queue_.clear();
+  move_ = pendingMove_;
+  look_ = pendingLook_;
+  pendingLook_ = {};
+}
+
+}  // namespace nn

@@ -1,0 +1,419 @@
+#include "engine/core/prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace nn {
+namespace {
+
+constexpr int kFormatVersion = 1;
+// Enough to see what went wrong without flooding the log from a file full of junk.
+constexpr size_t kMaxListedProblems = 5;
+
+using Entries = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+
+std::string quoted(const std::filesystem::path& path) { return '"' + path.string() + '"'; }
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// nlohmann refuses to write invalid UTF-8, so check with the same rules it saves with.
+bool isValidUtf8(const std::string& text) {
+  try {
+    (void)nlohmann::json(text).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
+  }
+}
+
+// 0 or an errno value.
+int readWholeFile(const std::filesystem::path& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  text.clear();
+  char buffer[16384];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return err;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return 0;
+}
+
+// Writes `text` to `path` and flushes it to the device.
+bool writeSyncedFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot create " + quoted(path) + ": " + errnoText(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot write " + quoted(path) + ": " + errnoText(errno);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  if (::fsync(fd) != 0) {
+    error = "cannot flush " + quoted(path) + ": " + errnoText(errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = "cannot close " + quoted(path) + ": " + errnoText(errno);
+    return false;
+  }
+  return true;
+}
+
+// A rename is only durable once the folder entry itself reaches the device.
+bool syncFolder(const std::filesystem::path& folder, std::string& error) {
+  std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open folder " + quoted(dir) + ": " + errnoText(errno);
+    return false;
+  }
+  bool ok = ::fsync(fd) == 0;
+  if (!ok) error = "cannot flush folder " + quoted(dir) + ": " + errnoText(errno);
+  ::close(fd);
+  return ok;
+}
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+  return text;
+}
+
+std::string describeNumber(const nlohmann::json& value) {
+  if (value.is_number_float()) return "a number with a fraction (" + value.dump() + ")";
+  return value.dump() + ", outside the integer range";
+}
+
+bool fitsInt(const nlohmann::json& value) {
+  if (value.is_number_unsigned())
+    return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  if (!value.is_number_integer()) return false;
+  auto n = value.get<std::int64_t>();
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+struct Parsed {
+  Entries entries;                    // the valid ones
+  std::vector<std::string> problems;  // anything that makes the file damaged
+  std::vector<std::string> notes;     // harmless oddities
+};
+
+Parsed parseContent(const std::string& text) {
+  Parsed out;
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string message = e.what();
+    // Drop the "[json.exception.parse_error.101] " tag; the rest names line and column.
+    if (auto tagEnd = message.find("] "); message.starts_with("[json.") && tagEnd != std::string::npos)
+      message.erase(0, tagEnd + 2);
+    out.problems.push_back(message);
+    return out;
+  }
+  if (!doc.is_object()) {
+    out.problems.push_back(std::string("the top level is ") + doc.type_name() + ", not an object");
+    return out;
+  }
+  auto version = doc.find("version");
+  if (version == doc.end()) {
+    out.problems.push_back("\"version\" is missing");
+  } else if (!version->is_number_integer()) {
+    out.problems.push_back(std::string("\"version\" is ") + version->type_name() + ", not an integer");
+  } else if (*version != kFormatVersion) {
+    out.problems.push_back("unsupported version " + version->dump() + " (this build reads version " +
+                           std::to_string(kFormatVersion) + ")");
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "version" && key != "entries") out.notes.push_back("ignored unknown field \"" + key + "\"");
+  }
+  auto entries = doc.find("entries");
+  if (entries == doc.end()) {
+    out.problems.push_back("\"entries\" is missing");
+    return out;
+  }
+  if (!entries->is_object()) {
+    out.problems.push_back(std::string("\"entries\" is ") + entries->type_name() + ", not an object");
+    return out;
+  }
+  for (const auto& [key, value] : entries->items()) {
+    if (value.is_string()) {
+      out.entries.emplace(key, value.get<std::string>());
+    } else if (fitsInt(value)) {
+      out.entries.emplace(key, value.get<int>());
+    } else if (value.is_number()) {
+      out.problems.push_back("entry \"" + key + "\" is " + describeNumber(value));
+    } else {
+      out.problems.push_back("entry \"" + key + "\" is " + value.type_name() +
+                             ", expected an integer or a text");
+    }
+  }
+  return out;
+}
+
+std::string joinProblems(const std::vector<std::string>& problems) {
+  std::string text;
+  for (size_t i = 0; i < problems.size() && i < kMaxListedProblems; ++i) {
+    if (i) text += "; ";
+    text += problems[i];
+  }
+  if (problems.size() > kMaxListedProblems)
+    text += "; and " + std::to_string(problems.size() - kMaxListedProblems) + " more";
+  return text;
+}
+
+std::string countEntries(size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file, Log* log) : file_(std::move(file)), log_(log) {
+  if (file_.filename().empty())
+    throw std::invalid_argument("PreferenceStore: " + quoted(file_) + " does not name a file");
+  load();
+}
+
+PreferenceStore::~PreferenceStore() {
+  try {
+    save();
+  } catch (...) {
+    // save() reports through the log; a destructor must not throw.
+  }
+}
+
+int PreferenceStore::getInt(const std::string& key, int fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return fallback;
+  const int* value = std::get_if<int>(&it->second);
+  return value ? *value : fallback;
+}
+
+std::string PreferenceStore::getString(const std::string& key, const std::string& fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return fallback;
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value ? *value : fallback;
+}
+
+bool PreferenceStore::hasKey(const std::string& key) const { return entries_.contains(key); }
+
+void PreferenceStore::setInt(const std::string& key, int value) { set(key, value); }
+
+void PreferenceStore::setString(const std::string& key, std::string value) {
+  if (!isValidUtf8(value))
+    throw std::invalid_argument("PreferenceStore: the text for key \"" + key + "\" is not valid UTF-8");
+  set(key, std::move(value));
+}
+
+void PreferenceStore::set(const std::string& key, Value value) {
+  if (!isValidUtf8(key)) throw std::invalid_argument("PreferenceStore: a key is not valid UTF-8");
+  auto it = entries_.find(key);
+  if (it != entries_.end() && it->second == value) return;
+  entries_.insert_or_assign(key, std::move(value));
+  dirty_ = true;
+}
+
+void PreferenceStore::deleteKey(const std::string& key) {
+  if (entries_.erase(key) > 0) dirty_ = true;
+}
+
+void PreferenceStore::deleteAll() {
+  if (entries_.empty()) return;
+  entries_.clear();
+  dirty_ = true;
+}
+
+nlohmann::json PreferenceStore::all() const {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : entries_) {
+    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  }
+  return out;
+}
+
+bool PreferenceStore::save() {
+  if (!dirty_) return true;
+  std::string error;
+  std::string text;
+  try {
+    text = nlohmann::json{{"version", kFormatVersion}, {"entries", all()}}.dump(2) + "\n";
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  if (error.empty() && writeFile(text, error)) {
+    dirty_ = false;
+    return true;
+  }
+  if (log_) log_->error("preferences: cannot save " + quoted(file_) + ": " + error);
+  return false;
+}
+
+std::filesystem::path PreferenceStore::sibling(const std::string& suffix) const {
+  return file_.parent_path() / (file_.filename().string() + suffix);
+}
+
+bool PreferenceStore::writeFile(const std::string& text, std::string& error) {
+  std::filesystem::path folder = file_.parent_path();
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      error = "cannot create folder " + quoted(folder) + ": " + ec.message();
+      return false;
+    }
+  }
+  backUpCurrentFile();
+  std::filesystem::path temp = sibling(".tmp");
+  if (!writeSyncedFile(temp, text, error)) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    error = "cannot replace it with " + quoted(temp) + ": " + errnoText(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  fileIsGood_ = true;
+  fileText_ = text;
+  return syncFolder(folder, error);
+}
+
+void PreferenceStore::backUpCurrentFile() {
+  if (!fileIsGood_) return;
+  std::filesystem::path backup = sibling(".bak");
+  std::filesystem::path temp = sibling(".bak.tmp");
+  ::unlink(temp.c_str());
+  // The current file is already on the device, so a second name for it is a durable copy for free.
+  if (::link(file_.c_str(), temp.c_str()) != 0) {
+    std::string error;
+    if (!writeSyncedFile(temp, fileText_, error)) {
+      if (log_) log_->warning("preferences: cannot refresh the backup " + quoted(backup) + ": " + error);
+      ::unlink(temp.c_str());
+      return;
+    }
+  }
+  if (::rename(temp.c_str(), backup.c_str()) != 0) {
+    if (log_)
+      log_->warning("preferences: cannot refresh the backup " + quoted(backup) + ": " + errnoText(errno));
+    ::unlink(temp.c_str());
+  }
+}
+
+void PreferenceStore::load() {
+  for (const char* suffix : {".tmp", ".bak.tmp"}) {
+    std::error_code ec;
+    if (std::filesystem::remove(sibling(suffix), ec) && log_)
+      log_->warning("preferences: removed " + quoted(sibling(suffix)) + " left by an interrupted save");
+  }
+  std::string text;
+  int err = readWholeFile(file_, text);
+  if (err == ENOENT || err == ENOTDIR) return;
+  if (err != 0) {
+    recover("it cannot be read: " + errnoText(err), {});
+    return;
+  }
+  Parsed parsed = parseContent(text);
+  for (const std::string& note : parsed.notes) {
+    if (log_) log_->warning("preferences: " + quoted(file_) + ": " + note);
+  }
+  if (!parsed.problems.empty()) {
+    recover(joinProblems(parsed.problems), std::move(parsed.entries));
+    return;
+  }
+  entries_ = std::move(parsed.entries);
+  fileIsGood_ = true;
+  fileText_ = std::move(text);
+}
+
+void PreferenceStore::recover(const std::string& problem, Entries salvaged) {
+  if (log_) log_->error("preferences: " + quoted(file_) + " is damaged: " + problem);
+
+  // Link rather than move, so the damaged file stays in place until the recovered content
+  // replaces it; a crash in between then still finds a file to recover from.
+  std::filesystem::path aside;
+  std::string stamp = utcStamp();
+  for (int n = 0; n < 1000 && aside.empty(); ++n) {
+    std::filesystem::path candidate = sibling(".corrupt-" + stamp + (n ? "-" + std::to_string(n) : ""));
+    if (::link(file_.c_str(), candidate.c_str()) == 0) {
+      aside = candidate;
+    } else if (errno == EEXIST) {
+      continue;
+    } else {
+      std::error_code ec;
+      if (std::filesystem::exists(candidate, ec)) continue;
+      if (::rename(file_.c_str(), candidate.c_str()) == 0) {
+        aside = candidate;
+      } else {
+        if (log_)
+          log_->error("preferences: cannot keep the damaged file aside as " + quoted(candidate) + ": " +
+                      errnoText(errno));
+        break;
+      }
+    }
+  }
+  if (!aside.empty() && log_) log_->warning("preferences: kept the damaged file as " + quoted(aside));
+
+  std::filesystem::path backup = sibling(".bak");
+  std::string backupText;
+  int err = readWholeFile(backup, backupText);
+  bool restored = false;
+  if (err == 0) {
+    Parsed parsed = parseContent(backupText);
+    if (parsed.problems.empty()) {
+      entries_ = std::move(parsed.entries);
+      restored = true;
+      if (log_)
+        log_->warning("preferences: restored " + countEntries(entries_.size()) + " from the backup " +
+                      quoted(backup));
+    } else if (log_) {
+      log_->warning("preferences: the backup " + quoted(backup) +
+                    " is unusable too: " + joinProblems(parsed.problems));
+    }
+  } else if (err != ENOENT && log_) {
+    log_->warning("preferences: the backup " + quoted(backup) + " cannot be read: " + errnoText(err));
+  }
+  if (!restored) {
+    entries_ = std::move(salvaged);
+    if (log_)
+      log_->warning("preferences: kept " + countEntries(entries_.size()) + " readable in the damaged file");
+  }
+
+  // The damaged file is not a good backup, and writing now means the next start finds
+  // the recovered content rather than the damage again.
+  fileIsGood_ = false;
+  dirty_ = true;
+  if (!aside.empty()) save();
+}
+
+}  // namespace nn

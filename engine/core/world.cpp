@@ -1,0 +1,489 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/engine_types.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scheduler.h"
+#include "engine/physics/physics_system.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/ui/ui_system.h"
+#include "engine/core/audio.h"
+
+namespace nn {
+
+struct World::PendingScene {
+  std::string name;
+  SceneId id;
+};
+
+World::World(WorldDef def) : def_(std::move(def)), random_(def_.seed), app_(log_) {
+  registerEngineTypes();
+  log_.setEcho(def_.logToStderr);
+  clock_.setFixedStep(def_.fixedStep);
+  app_.setScreenSize(def_.screenWidth, def_.screenHeight);
+  scheduler_ = std::make_unique<Scheduler>(*this);
+  if (!def_.dataDir.empty()) log_.setFile(def_.dataDir / "log.txt");
+  prefs_ = std::make_unique<PreferenceStore>(def_.dataDir.empty() ? std::filesystem::path() : def_.dataDir / "prefs.json",
+                                             &log_);
+  physics_ = std::make_unique<PhysicsSystem>(*this);
+  audio_ = std::make_unique<AudioSystem>(*this);
+  ui_ = std::make_unique<UiSystem>(*this);
+  sceneSource_ = makeJsonSceneSource(def_.assetsDir);
+}
+
+World::~World() {
+  // Objects go first, with their callbacks, while every service still exists.
+  while (!roots_.empty()) {
+    GameObject& last = *roots_.back();
+    destroyNow(last);
+  }
+}
+
+const TypeInfo& World::typeOfIndex(std::type_index type) {
+  if (const TypeInfo* t = typeRegistry().find(type)) return *t;
+  throw std::logic_error(std::string("component type not registered: ") + type.name());
+}
+
+void World::reportFailure(Component& c, const char* what, const std::string& message) {
+  log_.error(fmt::format("{} on '{}' failed in {}: {}", c.type().name, c.object().path(), what, message));
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject* World::createObject(std::string name, GameObject* parent) {
+  if (parent) {
+    auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* raw = obj.get();
+    raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->children_.push_back(std::move(obj));
+    return raw;
+  }
+  return createObject(std::move(name), activeSceneId_);
+}
+
+GameObject* World::createObject(std::string name, SceneId scene) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* raw = obj.get();
+  raw->scene_ = scene;
+  roots_.push_back(std::move(obj));
+  return raw;
+}
+
+void World::destroy(GameObject* object) {
+  if (!object || object->pendingDestroy_) return;
+  object->pendingDestroy_ = true;
+  pendingObjects_.push_back(object);
+  // Refs die with the object; keep a token so a parent destroyed first is noticed.
+}
+
+void World::destroy(Component* component) {
+  if (!component || component->pendingDestroy_) return;
+  component->pendingDestroy_ = true;
+  pendingComponents_.push_back(component);
+}
+
+void World::keepAcrossLoads(GameObject* object) {
+  if (!object) return;
+  if (object->parent_) {
+    log_.warning("only root objects can be kept across scene loads: '" + object->path() + "'");
+    return;
+  }
+  object->scene_ = kKeptScene;
+}
+
+std::vector<std::unique_ptr<GameObject>>& World::siblingsOf(GameObject& object) {
+  return object.parent_ ? object.parent_->children_ : roots_;
+}
+
+bool World::isLive(const GameObject& object) const {
+  SceneId s = object.scene();
+  return s == activeSceneId_ || s == kKeptScene;
+}
+
+void World::attach(GameObject& object, std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = &object;
+  c->world_ = this;
+  object.components_.push_back(std::move(component));
+  if (!isLive(object) || !object.activeInHierarchy_) return;
+  c->created_ = true;
+  guarded(*c, "onCreate", [&] { c->onCreate(); });
+  if (c->enabled_ && !c->pendingDestroy_ && object.activeInHierarchy_ && !c->notifiedEnabled_) {
+    c->notifiedEnabled_ = true;
+    guarded(*c, "onEnable", [&] { c->onEnable(); });
+  }
+}
+
+void World::activeChanged(GameObject& object) {
+  refreshActive(object, object.parent_ ? object.parent_->activeInHierarchy_ : true);
+}
+
+void World::refreshActive(GameObject& o, bool parentActive) {
+  bool now = parentActive && o.activeSelf_;
+  if (now == o.activeInHierarchy_) return;
+  o.activeInHierarchy_ = now;
+  if (isLive(o)) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
+      if (now) {
+        if (!o.activeInHierarchy_) break;  // a callback switched it off again
+        if (!c->created_) {
+          c->created_ = true;
+          guarded(*c, "onCreate", [&] { c->onCreate(); });
+        }
+        if (c->enabled_ && !c->notifiedEnabled_ && !c->pendingDestroy_ && o.activeInHierarchy_) {
+          c->notifiedEnabled_ = true;
+          guarded(*c, "onEnable", [&] { c->onEnable(); });
+        }
+      } else {
+        if (c->notifiedEnabled_) callDisable(*c);
+        scheduler_->stopRoutines(*c);
+      }
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) refreshActive(*o.children_[i], o.activeInHierarchy_);
+}
+
+void World::enabledChanged(Component& c) {
+  GameObject& o = c.object();
+  if (!isLive(o) || !c.created_ || !o.activeInHierarchy_) return;
+  if (c.enabled_ && !c.notifiedEnabled_) {
+    c.notifiedEnabled_ = true;
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+  } else if (!c.enabled_ && c.notifiedEnabled_) {
+    callDisable(c);
+  }
+}
+
+void World::callDisable(Component& c) {
+  c.notifiedEnabled_ = false;
+  guarded(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void World::destroyNow(Component& c) {
+  if (c.notifiedEnabled_) callDisable(c);
+  if (c.created_) {
+    c.created_ = false;
+    guarded(c, "onDestroy", [&] { c.onDestroy(); });
+  }
+  scheduler_->forget(c);
+}
+
+void World::destroyNow(GameObject& object) {
+  object.pendingDestroy_ = true;
+  // Callbacks of the whole subtree first, so onDestroy still sees intact parents and children.
+  std::function<void(GameObject&)> notify = [&](GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) destroyNow(*o.components_[i]);
+    for (size_t i = 0; i < o.children_.size(); ++i) notify(*o.children_[i]);
+  };
+  notify(object);
+  auto& list = siblingsOf(object);
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &object) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      list.erase(it);
+      return;  // doomed goes here, with its children and components
+    }
+}
+
+// ---- search ----------------------------------------------------------------------------------
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& r : roots_)
+    if (r->scene_ == activeSceneId_ && !r->pendingDestroy_) out.push_back(r.get());
+  for (auto& r : roots_)
+    if (r->scene_ == kKeptScene && !r->pendingDestroy_) out.push_back(r.get());
+  return out;
+}
+
+void World::forEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (o.pendingDestroy_ || (!includeInactive && !o.activeInHierarchy_)) return;
+    if (!visit(o)) return;
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (GameObject* r : roots()) walk(*r);
+}
+
+GameObject* World::find(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (GameObject* r : roots()) {
+    if (r->name_ != first) continue;
+    if (slash == std::string::npos) return r;
+    if (GameObject* g = r->findChild(path.substr(slash + 1))) return g;
+  }
+  return nullptr;
+}
+
+namespace {
+// "First" prefers objects active in the hierarchy and falls back to inactive ones.
+template <class Match>
+auto firstPreferActive(const World& w, Match match) {
+  using R = decltype(match(std::declval<GameObject&>()));
+  R active{}, inactive{};
+  w.forEachObject([&](GameObject& o) {
+    if (active) return false;
+    R m = match(o);
+    if (m) {
+      if (o.activeInHierarchy()) active = m;
+      else if (!inactive) inactive = m;
+    }
+    return true;
+  });
+  return active ? active : inactive;
+}
+}  // namespace
+
+GameObject* World::findWithTag(const std::string& tag) const {
+  return firstPreferActive(*this, [&](GameObject& o) { return o.compareTag(tag) ? &o : nullptr; });
+}
+
+std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.compareTag(tag)) out.push_back(&o);
+    return true;
+  }, false);
+  return out;
+}
+
+Component* World::findComponent(const TypeInfo& type) const {
+  return firstPreferActive(*this, [&](GameObject& o) { return o.getComponent(type); });
+}
+
+std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
+  std::vector<Component*> out;
+  forEachObject([&](GameObject& o) {
+    for (auto& c : o.components_)
+      if (!c->pendingDestroy_ && c->type_->isA(type)) out.push_back(c.get());
+    return true;
+  }, includeInactive);
+  return out;
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void World::runPhase(const char* what, void (Component::*fn)()) {
+  for (GameObject* root : roots()) {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
+      for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->started_ && c->enabled_ && !c->pendingDestroy_ && o.activeInHierarchy_)
+          guarded(*c, what, [&] { (c->*fn)(); });
+      }
+      for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+    };
+    walk(*root);
+  }
+}
+
+void World::startPending() {
+  for (GameObject* root : roots()) {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
+      for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->created_ && !c->started_ && c->enabled_ && !c->pendingDestroy_ && o.activeInHierarchy_) {
+          c->started_ = true;
+          guarded(*c, "onStart", [&] { c->onStart(); });
+        }
+      }
+      for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+    };
+    walk(*root);
+  }
+}
+
+void World::physicsSteps() {
+  const double step = clock_.fixedStep_;
+  clock_.accumulator_ += clock_.delta_;
+  int steps = 0;
+  while (clock_.accumulator_ + 1e-9 >= step && steps < 16) {
+    clock_.accumulator_ -= step;
+    clock_.fixedTime_ += step;
+    clock_.inPhysicsStep_ = true;
+    runPhase("onPhysicsStep", &Component::onPhysicsStep);
+    physics_->step(static_cast<float>(step));
+    clock_.inPhysicsStep_ = false;
+    ++steps;
+  }
+  if (steps == 16) clock_.accumulator_ = 0;  // far behind: drop the backlog rather than spiral
+}
+
+void World::frame(double realSeconds) {
+  if (realSeconds < 0) realSeconds = 0;
+  inFrame_ = true;
+  clock_.frames_++;
+  clock_.realDelta_ = realSeconds;
+  clock_.realTime_ += realSeconds;
+  clock_.delta_ = std::min(realSeconds, clock_.maxDelta_) * clock_.scale_;
+  clock_.time_ += clock_.delta_;
+
+  input_.beginFrame();
+  ui_->processInput();
+  for (auto& work : mainThread_.take()) {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      log_.error(std::string("posted main-thread work failed: ") + e.what());
+    }
+  }
+  startPending();
+  physicsSteps();
+  runPhase("onFrame", &Component::onFrame);
+  scheduler_->run();
+  runPhase("onLateFrame", &Component::onLateFrame);
+  audio_->update();
+  if (renderHook_) renderHook_();
+  endOfFrame();
+  inFrame_ = false;
+  if (app_.quitRequested() && !quit_) quit();
+}
+
+void World::endOfFrame() {
+  // onDestroy may destroy more; a few rounds settle it.
+  for (int round = 0; round < 8 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++round) {
+    std::vector<Ref<Component>> comps;
+    for (Component* c : pendingComponents_) comps.emplace_back(c);
+    std::vector<ObjectRef> objs;
+    for (GameObject* o : pendingObjects_) objs.emplace_back(o);
+    pendingComponents_.clear();
+    pendingObjects_.clear();
+    for (auto& ref : comps) {
+      Component* c = ref.get();
+      if (!c) continue;
+      destroyNow(*c);
+      auto& list = c->object_->components_;
+      std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (auto& ref : objs)
+      if (GameObject* o = ref.get()) destroyNow(*o);
+  }
+  commitScene();
+}
+
+void World::pause(bool paused) {
+  forEachObject([&](GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
+      if (c->created_ && c->enabled_) guarded(*c, "onPause", [&] { c->onPause(paused); });
+    }
+    return true;
+  }, false);
+}
+
+void World::quit() {
+  if (quit_) return;
+  quit_ = true;
+  app_.quit();
+  forEachObject([&](GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
+      if (c->created_) guarded(*c, "onQuit", [&] { c->onQuit(); });
+    }
+    return true;
+  }, false);
+  prefs_->save();
+}
+
+// ---- scenes ----------------------------------------------------------------------------------
+
+void World::setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+
+bool World::sceneExists(const std::string& name) const { return sceneSource_ && sceneSource_->exists(name); }
+
+bool World::sceneChangePending() const {
+  return pendingScene_ != nullptr || (asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->allowActivation);
+}
+
+namespace {
+void discardStaged(std::vector<std::unique_ptr<GameObject>>& roots, SceneId id) {
+  std::erase_if(roots, [&](const std::unique_ptr<GameObject>& r) { return r->scene() == id; });
+}
+}  // namespace
+
+bool World::loadScene(const std::string& name, std::string* error) {
+  std::string err;
+  SceneId id = nextSceneId_++;
+  bool ok = false;
+  if (!sceneSource_ || !sceneSource_->exists(name)) {
+    err = "scene '" + name + "' does not exist";
+  } else {
+    ok = sceneSource_->instantiate(*this, name, id, err);
+  }
+  if (!ok) {
+    discardStaged(roots_, id);
+    log_.error("cannot load scene: " + err);
+    if (error) *error = err;
+    return false;
+  }
+  if (pendingScene_) discardStaged(roots_, pendingScene_->id);
+  if (asyncLoad_ && !asyncLoad_->done_) {
+    discardStaged(roots_, asyncLoad_->scene_);
+    asyncLoad_.reset();
+  }
+  pendingScene_ = std::make_unique<PendingScene>(PendingScene{name, id});
+  return true;
+}
+
+std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(const std::string& name, std::string* error) {
+  std::string err;
+  if (!loadScene(name, &err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncSceneLoad>();
+  op->name_ = name;
+  op->scene_ = pendingScene_->id;
+  pendingScene_.reset();
+  if (asyncLoad_ && !asyncLoad_->done_) discardStaged(roots_, asyncLoad_->scene_);
+  asyncLoad_ = op;
+  return op;
+}
+
+void World::commitScene() {
+  std::unique_ptr<PendingScene> next = std::move(pendingScene_);
+  if (!next && asyncLoad_ && !asyncLoad_->done_) {
+    // Loading shows as progress over a couple of frames, then holds at 0.9 until allowed.
+    asyncLoad_->progress_ = std::min(0.9f, asyncLoad_->progress_ + 0.45f);
+    if (asyncLoad_->progress_ >= 0.9f && asyncLoad_->allowActivation) {
+      next = std::make_unique<PendingScene>(PendingScene{asyncLoad_->name_, asyncLoad_->scene_});
+      asyncLoad_->progress_ = 1;
+      asyncLoad_->done_ = true;
+      asyncLoad_.reset();
+    }
+  }
+  if (!next) return;
+  SceneId old = activeSceneId_;
+  for (size_t i = roots_.size(); i-- > 0;) {
+    if (i < roots_.size() && roots_[i]->scene_ == old) destroyNow(*roots_[i]);
+  }
+  activeSceneId_ = next->id;
+  activeSceneName_ = next->name;
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]->scene_ == activeSceneId_) notifyCreate(*roots_[i]);
+}
+
+void World::notifyCreate(GameObject& o) {
+  if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (c->created_ || c->pendingDestroy_) continue;
+    c->created_ = true;
+    guarded(*c, "onCreate", [&] { c->onCreate(); });
+    if (c->enabled_ && !c->notifiedEnabled_ && o.activeInHierarchy_) {
+      c->notifiedEnabled_ = true;
+      guarded(*c, "onEnable", [&] { c->onEnable(); });
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) notifyCreate(*o.children_[i]);
+}
+
+}  // namespace nn

@@ -1,0 +1,228 @@
+#pragma once
+// The world: every scene object, the frame loop and the engine's services.
+//
+// One frame (World::frame), in this order:
+//   1. input            queued buttons, keys, axes and clicks take effect
+//   2. posted work      what other threads posted to the main thread
+//   3. start            onStart of components enabled on active objects that have not started
+//   4. physics steps    as many fixed steps as the scaled time allows; each:
+//                       onPhysicsStep callbacks, simulation, contact callbacks
+//   5. frame            onFrame callbacks
+//   6. timers           due delayed calls, then due routines
+//   7. late             onLateFrame callbacks
+//   8. render           the render hook (windowed runtime only)
+//   9. end of frame     deferred destruction, then a pending scene change
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/reflection.h"
+
+namespace nn {
+
+class Scheduler;
+class PreferenceStore;
+class PhysicsSystem;
+class AudioSystem;
+class UiSystem;
+class SceneSource;
+class AsyncSceneLoad;
+
+/// Settings of a new world; every field has a default.
+struct WorldDef {
+  /// Folder with scenes/ and prefabs/.
+  std::filesystem::path assetsDir = NN_ASSETS_DIR;
+  /// Folder of the preference store and the log file; empty keeps both in memory only.
+  std::filesystem::path dataDir;
+  std::uint64_t seed = 0;
+  double fixedStep = 0.02;
+  int screenWidth = 1280, screenHeight = 720;
+  /// Also write log lines to stderr.
+  bool logToStderr = true;
+};
+
+class World {
+ public:
+  explicit World(WorldDef def = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Services.
+  Clock& clock() { return clock_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  Application& app() { return app_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  PhysicsSystem& physics() { return *physics_; }
+  AudioSystem& audio() { return *audio_; }
+  UiSystem& ui() { return *ui_; }
+  const WorldDef& def() const { return def_; }
+
+  // Frames.
+  /// Runs one frame of `realSeconds` (the game clock advances by that times the time scale).
+  void frame(double realSeconds);
+  /// Called in the render phase of every frame (the windowed runtime draws there).
+  void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+  /// Sends onPause(paused) to every live component.
+  void pause(bool paused);
+  /// Runs the quit callbacks and saves the preferences; Application::quitRequested() reads true after.
+  void quit();
+  bool quitting() const { return quit_; }
+
+  // Objects.
+  /// A new active object, a root of the active scene or a child of `parent`; callbacks of its
+  /// components run as they are added.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  /// Same, as a root of scene `scene` (used by scene loading; a staged scene withholds callbacks).
+  GameObject* createObject(std::string name, SceneId scene);
+  /// Destroys the object and its children at the end of the frame.
+  void destroy(GameObject* object);
+  /// Destroys the component at the end of the frame.
+  void destroy(Component* component);
+  /// Keeps a root object (with its hierarchy) across scene loads; a child is refused with a warning.
+  void keepAcrossLoads(GameObject* object);
+
+  // Search (objects waiting for destruction are never found; "first" prefers objects active in
+  // the hierarchy, in scene order, and falls back to inactive ones).
+  /// Root objects of the active scene, then the kept ones.
+  std::vector<GameObject*> roots() const;
+  /// The object at the name path "a/b/c" from a root.
+  GameObject* find(const std::string& path) const;
+  GameObject* findWithTag(const std::string& tag) const;
+  /// Active objects with the tag, in scene order.
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  /// First component of `type` (or a type derived from it).
+  Component* findComponent(const TypeInfo& type) const;
+  template <class T>
+  T* findComponent() const {
+    return static_cast<T*>(findComponent(typeOf<T>()));
+  }
+  /// Every component of `type` on active objects, in scene order.
+  std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
+  /// Visits every live object depth first in scene order; return false from `visit` to skip children.
+  void forEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive = true) const;
+
+  // Scenes.
+  /// Name of the active scene ("" before the first load).
+  const std::string& activeScene() const { return activeSceneName_; }
+  /// Loads a scene by name; it replaces every object not kept at the end of this frame. A missing or
+  /// malformed scene fails at once with `error` set, and the current scene stays.
+  bool loadScene(const std::string& name, std::string* error = nullptr);
+  /// Starts an asynchronous load; progress holds at 0.9 until activation is allowed. Null on error.
+  std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name, std::string* error = nullptr);
+  /// True when a scene file of that name exists.
+  bool sceneExists(const std::string& name) const;
+  /// A scene change waits for the end of the frame.
+  bool sceneChangePending() const;
+  /// Replaces where scenes come from (default: JSON files under assetsDir/scenes).
+  void setSceneSource(std::unique_ptr<SceneSource> source);
+
+  /// The registered type of T; throws std::logic_error when T is not registered.
+  template <class T>
+  static const TypeInfo& typeOf() {
+    return typeOfIndex(typeid(T));
+  }
+  static const TypeInfo& typeOfIndex(std::type_index type);
+
+  /// Runs `fn` as callback `what` of `c`: a throw is logged with object, component and callback.
+  template <class F>
+  void guarded(Component& c, const char* what, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      reportFailure(c, what, e.what());
+    }
+  }
+  /// The log line of a failed callback.
+  void reportFailure(Component& c, const char* what, const std::string& message);
+
+  // Used by GameObject and Component.
+  void attach(GameObject& object, std::unique_ptr<Component> component);
+  void activeChanged(GameObject& object);
+  void enabledChanged(Component& component);
+  bool isLive(const GameObject& object) const;
+
+ private:
+  friend class GameObject;
+  struct PendingScene;
+  void runPhase(const char* what, void (Component::*fn)());
+  void startPending();
+  void physicsSteps();
+  void endOfFrame();
+  void commitScene();
+  void notifyCreate(GameObject& root);
+  void refreshActive(GameObject& object, bool parentActive);
+  void destroyNow(GameObject& object);
+  void destroyNow(Component& component);
+  void callDisable(Component& c);
+  std::vector<std::unique_ptr<GameObject>>& siblingsOf(GameObject& object);
+
+  WorldDef def_;
+  Log log_;
+  Clock clock_;
+  Input input_;
+  Random random_;
+  Application app_;
+  MainThreadQueue mainThread_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<SceneSource> sceneSource_;
+  std::vector<std::unique_ptr<GameObject>> roots_;  // every scene's roots, in creation order
+  std::vector<GameObject*> pendingObjects_;
+  std::vector<Component*> pendingComponents_;
+  std::unique_ptr<PendingScene> pendingScene_;
+  std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+  SceneId activeSceneId_ = 1, nextSceneId_ = 2;
+  std::string activeSceneName_;
+  std::function<void()> renderHook_;
+  bool quit_ = false;
+  bool inFrame_ = false;
+};
+
+/// Progress of an asynchronous scene load.
+class AsyncSceneLoad {
+ public:
+  /// 0 to 0.9 while loading or held, 1 once active.
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  /// When false (the default is true) the scene waits at 0.9 until set true.
+  bool allowActivation = true;
+  const std::string& sceneName() const { return name_; }
+
+ private:
+  friend class World;
+  std::string name_;
+  SceneId scene_ = 0;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+/// Where scenes come from; the default reads JSON files (engine/scene).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual bool exists(const std::string& name) const = 0;
+  /// Creates scene `name` as roots of `scene` with callbacks withheld. On failure returns false with
+  /// `error` naming the file and the place in it; the caller throws away what was created.
+  virtual bool instantiate(World& world, const std::string& name, SceneId scene, std::string& error) = 0;
+};
+
+}  // namespace nn
