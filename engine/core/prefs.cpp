@@ -1,7 +1,6 @@
 #include "engine/core/prefs.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -27,14 +27,39 @@ std::string quoted(const std::filesystem::path& path) { return '"' + path.string
 
 std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-// nlohmann refuses to write invalid UTF-8, so check with the same rules it saves with.
-bool isValidUtf8(const std::string& text) {
-  try {
-    (void)nlohmann::json(text).dump();
-    return true;
-  } catch (const nlohmann::json::type_error&) {
-    return false;
+// Well-formed UTF-8 as Unicode defines it (no overlong forms, surrogates or code points
+// past U+10FFFF): the JSON writer refuses anything else.
+bool isValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
+    }
+    i += length;
   }
+  return true;
 }
 
 // 0 or an errno value.
@@ -176,8 +201,7 @@ Parsed parseContent(const std::string& text) {
     } else if (value.is_number()) {
       out.problems.push_back("entry \"" + key + "\" is " + describeNumber(value));
     } else {
-      out.problems.push_back("entry \"" + key + "\" is " + value.type_name() +
-                             ", expected an integer or a text");
+      out.problems.push_back("entry \"" + key + "\" is " + value.type_name() + ", expected an integer or a text");
     }
   }
   return out;
@@ -199,6 +223,7 @@ std::string countEntries(size_t n) { return std::to_string(n) + (n == 1 ? " entr
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, Log* log) : file_(std::move(file)), log_(log) {
+  if (file_.empty()) return;  // kept in memory only
   if (file_.filename().empty())
     throw std::invalid_argument("PreferenceStore: " + quoted(file_) + " does not name a file");
   load();
@@ -264,6 +289,10 @@ nlohmann::json PreferenceStore::all() const {
 
 bool PreferenceStore::save() {
   if (!dirty_) return true;
+  if (file_.empty()) {
+    dirty_ = false;
+    return true;
+  }
   std::string error;
   std::string text;
   try {
@@ -324,8 +353,7 @@ void PreferenceStore::backUpCurrentFile() {
     }
   }
   if (::rename(temp.c_str(), backup.c_str()) != 0) {
-    if (log_)
-      log_->warning("preferences: cannot refresh the backup " + quoted(backup) + ": " + errnoText(errno));
+    if (log_) log_->warning("preferences: cannot refresh the backup " + quoted(backup) + ": " + errnoText(errno));
     ::unlink(temp.c_str());
   }
 }
@@ -394,11 +422,9 @@ void PreferenceStore::recover(const std::string& problem, Entries salvaged) {
       entries_ = std::move(parsed.entries);
       restored = true;
       if (log_)
-        log_->warning("preferences: restored " + countEntries(entries_.size()) + " from the backup " +
-                      quoted(backup));
+        log_->warning("preferences: restored " + countEntries(entries_.size()) + " from the backup " + quoted(backup));
     } else if (log_) {
-      log_->warning("preferences: the backup " + quoted(backup) +
-                    " is unusable too: " + joinProblems(parsed.problems));
+      log_->warning("preferences: the backup " + quoted(backup) + " is unusable too: " + joinProblems(parsed.problems));
     }
   } else if (err != ENOENT && log_) {
     log_->warning("preferences: the backup " + quoted(backup) + " cannot be read: " + errnoText(err));
@@ -406,7 +432,8 @@ void PreferenceStore::recover(const std::string& problem, Entries salvaged) {
   if (!restored) {
     entries_ = std::move(salvaged);
     if (log_)
-      log_->warning("preferences: kept " + countEntries(entries_.size()) + " readable in the damaged file");
+      log_->warning("preferences: no usable backup; starting with " + countEntries(entries_.size()) +
+                    " read from the damaged file");
   }
 
   // The damaged file is not a good backup, and writing now means the next start finds

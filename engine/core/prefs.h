@@ -8,10 +8,9 @@
 // Main thread only; one store per file.
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 namespace nn {
 
@@ -19,7 +18,8 @@ class Log;
 
 class PreferenceStore {
  public:
-  /// Opens and loads `file`; a missing file is an empty store. Damaged content never throws: it is logged, kept aside and recovered (see above). `log` may be null, else it must outlive the store.
+  /// Loads `file` (missing: empty; damaged: logged and recovered, no throw); an empty path keeps
+  /// the store in memory only. `log`: null or outlives the store.
   explicit PreferenceStore(std::filesystem::path file, Log* log = nullptr);
   /// Saves pending writes (failures go to the log only).
   ~PreferenceStore();
@@ -32,15 +32,15 @@ class PreferenceStore {
   std::string getString(const std::string& key, const std::string& fallback = "") const;
   /// Whether `key` holds a value of either type.
   bool hasKey(const std::string& key) const;
-  /// Stores an integer, replacing any value of either type. Throws std::invalid_argument if `key` is not valid UTF-8.
+  /// Stores an integer, replacing any value. Throws std::invalid_argument if `key` is not valid UTF-8.
   void setInt(const std::string& key, int value);
-  /// Stores a text, replacing any value of either type. Throws std::invalid_argument if `key` or `value` is not valid UTF-8.
+  /// Stores a text, replacing any value. Throws std::invalid_argument if `key` or `value` is not valid UTF-8.
   void setString(const std::string& key, std::string value);
   /// Removes `key`; nothing happens when it is absent.
   void deleteKey(const std::string& key);
   /// Removes every key.
   void deleteAll();
-  /// Durably writes the content (creating the folder); true at once when nothing changed. On I/O failure logs an error, keeps the file as it was and returns false; the writes stay pending.
+  /// Durably writes pending changes, if any. On I/O failure: logs, keeps the old file, stays dirty, returns false.
   bool save();
   /// Whether writes since the last successful save or load exist.
   bool dirty() const { return dirty_; }

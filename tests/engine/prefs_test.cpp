@@ -29,9 +29,7 @@ std::string readText(const fs::path& path) {
   return text.str();
 }
 
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class PreferenceStoreTest : public testing::Test {
  protected:
@@ -244,11 +242,39 @@ TEST_F(PreferenceStoreTest, RemovesTempFilesLeftByACrash) {
   EXPECT_TRUE(logged(LogLevel::error).empty());
 }
 
-TEST_F(PreferenceStoreTest, RejectsInvalidUtf8) {
+TEST_F(PreferenceStoreTest, AcceptsExactlyWellFormedUtf8) {
+  // Edge cases: the last code point before the surrogates, the first after them, U+10FFFF.
+  const std::vector<std::string> good = {
+      "", "plain", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\x99", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF4\x8F\xBF\xBF"};
+  // Stray bytes, overlong forms, a surrogate, past U+10FFFF, cut short.
+  const std::vector<std::string> bad = {"\xFF",           "\x80",
+                                        "bad \xC3( byte", "\xC0\x80",
+                                        "\xE0\x80\x80",   "\xF0\x80\x80\x80",
+                                        "\xED\xA0\x80",   "\xF4\x90\x80\x80",
+                                        "\xC3",           "\xE2\x82",
+                                        "\xF0\x9F\x8C"};
+  {
+    PreferenceStore store(file(), &log_);
+    for (size_t i = 0; i < good.size(); ++i) {
+      store.setString("text" + std::to_string(i), good[i]);
+      store.setInt(good[i] + "#key", static_cast<int>(i));
+    }
+    for (const std::string& text : bad) {
+      SCOPED_TRACE(testing::PrintToString(text));
+      EXPECT_THROW(store.setString("key", text), std::invalid_argument);
+      EXPECT_THROW(store.setInt(text, 1), std::invalid_argument);
+      EXPECT_FALSE(store.hasKey("key"));
+    }
+    ASSERT_TRUE(store.save()) << "the JSON writer refused text the store accepted";
+  }
   PreferenceStore store(file(), &log_);
-  EXPECT_THROW(store.setString("name", "bad \xff byte"), std::invalid_argument);
-  EXPECT_THROW(store.setInt("\xc3(", 1), std::invalid_argument);
-  EXPECT_FALSE(store.dirty());
+  for (size_t i = 0; i < good.size(); ++i) {
+    EXPECT_EQ(store.getString("text" + std::to_string(i)), good[i]);
+    EXPECT_EQ(store.getInt(good[i] + "#key", -1), static_cast<int>(i));
+  }
+}
+
+TEST_F(PreferenceStoreTest, RejectsAPathWithoutFileName) {
   EXPECT_THROW(PreferenceStore(dir_ / "", &log_), std::invalid_argument);
 }
 
@@ -263,8 +289,7 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
-class PreferenceStoreRecoveryTest : public PreferenceStoreTest,
-                                    public testing::WithParamInterface<DamageCase> {
+class PreferenceStoreRecoveryTest : public PreferenceStoreTest, public testing::WithParamInterface<DamageCase> {
  protected:
   void expectDamageReported() {
     auto errors = logged(LogLevel::error);
@@ -313,19 +338,19 @@ TEST_P(PreferenceStoreRecoveryTest, RestoresTheBackup) {
   EXPECT_EQ(json::parse(readText(dir_ / "prefs.json.bak"))["entries"], backup);
 }
 
+// No prefix, so the suite name still starts with "PreferenceStore".
 INSTANTIATE_TEST_SUITE_P(
-    Damage, PreferenceStoreRecoveryTest,
+    /* no prefix */, PreferenceStoreRecoveryTest,
     testing::Values(
-        DamageCase{"Garbage", std::string("\x00\xff\x13garbage\x7f", 11), "parse error at line 1, column 1", json::object()},
+        DamageCase{"Garbage", std::string("\x00\xff\x13garbage\x7f", 11), "parse error at line 1, column 1",
+                   json::object()},
         DamageCase{"Empty", "", "parse error at line 1, column 1", json::object()},
         DamageCase{"Truncated", "{\n  \"version\": 1,\n  \"entries\": {\n    \"a\": 1,\n    \"b\": \"te",
                    "parse error at line 5, column 13", json::object()},
         DamageCase{"NotAnObject", "[1, 2]", "top level is array", json::object()},
         DamageCase{"NoEntries", R"({"version": 1})", "\"entries\" is missing", json::object()},
-        DamageCase{"EntriesNotAnObject", R"({"version": 1, "entries": [1]})", "\"entries\" is array",
-                   json::object()},
-        DamageCase{"WrongVersion", R"({"version": "1", "entries": {"a": 1}})", "\"version\" is string",
-                   json{{"a", 1}}},
+        DamageCase{"EntriesNotAnObject", R"({"version": 1, "entries": [1]})", "\"entries\" is array", json::object()},
+        DamageCase{"WrongVersion", R"({"version": "1", "entries": {"a": 1}})", "\"version\" is string", json{{"a", 1}}},
         DamageCase{"WrongValueTypes",
                    R"({"version": 1, "entries": {"good": 3, "text": "ok", "frac": 1.5, "flag": true,)"
                    R"( "list": [1], "huge": 3000000000, "max": 18446744073709551615, "none": null}})",
