@@ -1,2 +1,97 @@
+// The nightnursery executable: options, the world, the first scene and the console loop.
 #include <cstdio>
-int main() { std::puts("nightnursery"); return 0; }
+#include <fstream>
+#include <iostream>
+
+#include "app/options.h"
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+
+namespace {
+
+// A scene load takes effect at the end of a frame; run frames until `name` is active.
+void settleScene(nn::World& world, const std::string& name, double frameSeconds) {
+  for (int i = 0; i < 600 && !world.quitting(); ++i) {
+    world.frame(frameSeconds);
+    if (world.activeScene() == name) return;
+  }
+}
+
+int run(const nn::AppOptions& options) {
+  std::ifstream scriptFile;
+  if (!options.script.empty()) {
+    scriptFile.open(options.script);
+    if (!scriptFile) {
+      std::fprintf(stderr, "nightnursery: cannot read script '%s'\n", options.script.c_str());
+      return 2;
+    }
+  }
+  if (!options.headless)
+    std::fputs("nightnursery: this build has no window runtime; running the headless console\n", stderr);
+
+  nn::WorldDef def;
+  def.assetsDir = options.assetsDir;
+  def.dataDir = options.dataDir;
+  def.seed = options.seed;
+  nn::World world(def);
+  const nn::Reachability network = options.network;
+  world.app().setReachabilityProvider([network] { return network; });
+  nn::AppHooks& hooks = nn::appHooks();
+  if (hooks.setup) hooks.setup(world, options);
+
+  const double frameSeconds = 1.0 / options.fps;
+  if (world.sceneExists(options.scene)) {
+    std::string error;
+    if (!world.loadScene(options.scene, &error)) {
+      std::fprintf(stderr, "nightnursery: cannot load the first scene: %s\n", error.c_str());
+      return 1;
+    }
+    settleScene(world, options.scene, frameSeconds);
+  } else if (options.sceneGiven) {
+    std::fprintf(stderr, "nightnursery: scene '%s' does not exist in %s\n", options.scene.c_str(),
+                 options.assetsDir.c_str());
+    return 2;
+  } else {
+    world.log().warning("the first scene '" + options.scene + "' does not exist; starting with an empty world");
+  }
+
+  nn::Console console(world, {static_cast<double>(options.fps)});
+  if (hooks.addCommands) hooks.addCommands(console, world);
+
+  std::istream& in = options.script.empty() ? std::cin : scriptFile;
+  bool failed = false;
+  std::string line;
+  while (!console.finished() && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    nn::json reply = console.execute(line);
+    if (reply.is_null()) continue;
+    if (!reply.value("ok", false)) failed = true;
+    // One line per command, flushed at once: a tool may be waiting for it before it writes more.
+    std::cout << nn::replyLine(reply) << '\n' << std::flush;
+  }
+  // The end of the commands closes the game the way quitting does: callbacks run, preferences saved.
+  if (!world.quitting()) world.quit();
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  std::optional<nn::AppOptions> options = nn::parseOptions(args, nn::processEnvironment(), error);
+  if (!options) {
+    std::fprintf(stderr, "nightnursery: %s\nrun 'nightnursery --help' for the options\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(nn::usageText().c_str(), stdout);
+    return 0;
+  }
+  try {
+    return run(*options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nightnursery: %s\n", e.what());
+    return 1;
+  }
+}

@@ -34,6 +34,16 @@ bool isWebUrl(const std::string& url) {
   return scheme && clean && url.size() > hostStart && url[hostStart] != '/';
 }
 
+// A refused address goes to the log as one line: control characters are written as \xNN.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
 class DesktopUrlOpener : public UrlOpener {
  public:
   explicit DesktopUrlOpener(Log& log) : log_(log) {}
@@ -62,7 +72,7 @@ std::unique_ptr<UrlOpener> makeDesktopUrlOpener(Log& log) { return std::make_uni
 
 bool Application::openUrl(const std::string& url) {
   if (!isWebUrl(url)) {
-    log_.warning("refused to open '" + url + "': only http and https addresses are opened");
+    log_.warning("refused to open '" + printable(url) + "': only http and https addresses are opened");
     return false;
   }
   opened_.push_back(url);

@@ -91,6 +91,7 @@ class Component {
  private:
   friend class World;
   friend class GameObject;
+  friend class PhysicsSystem;  // delivers contact callbacks
   GameObject* object_ = nullptr;
   World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;

@@ -1,7 +1,10 @@
 #include "engine/core/engine_types.h"
 
 #include "engine/core/component.h"
+#include "engine/core/media_types.h"
 #include "engine/core/reflection.h"
+#include "engine/physics/physics_system.h"
+#include "engine/ui/ui_types.h"
 
 namespace nn {
 
@@ -11,6 +14,9 @@ void registerEngineTypes() {
   done = true;
   TypeRegistry& r = typeRegistry();
   r.add<Component, Component>("Component");
+  registerMediaTypes(r);
+  registerUiTypes(r);
+  registerPhysicsTypes();
 }
 
 }  // namespace nn

@@ -49,9 +49,11 @@ Vec3 Quat::eulerAngles() const {
   Vec3 f = q * Vec3{0, 0, 1};
   Vec3 u = q * Vec3{0, 1, 0};
   Vec3 r = q * Vec3{1, 0, 0};
-  float pitch = std::asin(std::clamp(-f.y, -1.0f, 1.0f));
+  // atan2 rather than asin: asin loses the angle near straight up or down.
+  float pitch = std::atan2(-f.y, std::sqrt(f.x * f.x + f.z * f.z));
   float yaw, roll;
-  if (std::fabs(f.y) < 0.9999f) {
+  // Only when forward is all but vertical do yaw and roll become one axis.
+  if (std::sqrt(r.y * r.y + u.y * u.y) > 1e-4f) {
     yaw = std::atan2(f.x, f.z);
     roll = std::atan2(r.y, u.y);
   } else {
@@ -78,8 +80,10 @@ Quat slerp(Quat a, Quat b, float t) {
 }
 
 float angleBetween(Quat a, Quat b) {
-  float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(1.0f, d)) * kRadToDeg;
+  // atan2 of the relative rotation keeps small angles exact, where acos of the dot product does not.
+  Quat d = a.inverse() * b;
+  float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(v, std::fabs(d.w)) * kRadToDeg;
 }
 
 }  // namespace nn

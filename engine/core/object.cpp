@@ -36,12 +36,14 @@ Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(loc
 
 void GameObject::setPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  touch();
 }
 
 Quat GameObject::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
 
 void GameObject::setRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+  touch();
 }
 
 Vec3 GameObject::lossyScale() const {
@@ -80,6 +82,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
       break;
     }
   parent_ = parent;
+  touch();
   if (parent) {
     parent->children_.push_back(std::move(self));
   } else {
@@ -92,6 +95,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
     auto safe = [](float v, float d) { return std::fabs(d) > 1e-9f ? v / d : v; };
     localScale_ = {safe(scale.x, ps.x), safe(scale.y, ps.y), safe(scale.z, ps.z)};
+    touch();
   }
   world_->activeChanged(*this);
 }

@@ -2,6 +2,7 @@
 // Scene objects: name, tag, layer, active flag, transform, parent, children
 // and components. Objects are created and destroyed through the World;
 // destruction is deferred to the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -51,13 +52,22 @@ class GameObject {
 
   // Transform. Positions in units, angles in degrees, rotations as quaternions.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touch();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+  void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   /// World position.
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -75,6 +85,15 @@ class GameObject {
   /// Local point to world point and back.
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
+  /// Grows whenever this object's world pose or scale may have changed (its own or an ancestor's
+  /// transform, or its parent); equal stamps mean an unchanged world transform.
+  std::uint64_t transformStamp() const {
+    std::uint64_t m = stamp_;
+    for (const GameObject* o = parent_; o; o = o->parent_) m = o->stamp_ > m ? o->stamp_ : m;
+    return m;
+  }
+  /// Grows with every transform change of any object; unchanged means no object moved.
+  static std::uint64_t transformEpoch() { return stampCounter_; }
   /// Turns +Z towards a world point.
   void lookAt(Vec3 target, Vec3 up = {0, 1, 0});
 
@@ -149,7 +168,11 @@ class GameObject {
     for (auto& ch : children_) ch->collectInChildren(out, includeInactive);
   }
 
+  void touch() { stamp_ = ++stampCounter_; }
+  static inline std::uint64_t stampCounter_ = 0;  // main thread only
+
   World* world_;
+  std::uint64_t stamp_ = ++stampCounter_;
   AliveToken alive_ = makeAliveToken();
   std::string name_, tag_ = "Untagged";
   int layer_ = 0;

@@ -1,15 +1,19 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nn {
 
 float Random::range(float min, float max) {
   if (max < min) std::swap(min, max);
-  // 2^24 + 1 evenly spaced values so both ends can come up.
-  constexpr std::uint64_t steps = (1u << 24);
+  // 2^24 + 1 evenly spaced values so both ends can come up. In double the ends come out exact;
+  // in float, max - min may round up and overshoot max.
+  constexpr std::uint64_t steps = std::uint64_t{1} << 24;
   std::uint64_t k = std::uniform_int_distribution<std::uint64_t>(0, steps)(engine_);
-  return min + (max - min) * (static_cast<float>(k) / static_cast<float>(steps));
+  double t = static_cast<double>(k) / static_cast<double>(steps);
+  double v = static_cast<double>(min) + (static_cast<double>(max) - static_cast<double>(min)) * t;
+  return std::clamp(static_cast<float>(v), min, max);
 }
 
 int Random::range(int min, int max) {

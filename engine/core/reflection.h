@@ -112,7 +112,9 @@ class TypeBuilder {
   template <class V>
   TypeBuilder& field(std::string name, V T::*member) {
     using C = detail::Codec<V>;
-    FieldInfo f{std::move(name), C::kind};
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = C::kind;
     C::describe(f);
     f.get = [member](const Component& c, const RefContext& ctx) {
       return C::get(static_cast<const T&>(c).*member, ctx);
@@ -123,10 +125,30 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  /// Registers an operation callable by name: void(), bool() or float().
+  /// Registers an operation callable by name: void(), bool() or float() (const or not).
   template <class R>
   TypeBuilder& op(std::string name, R (T::*fn)()) {
-    OpInfo o{std::move(name)};
+    return op0<R>(std::move(name), fn);
+  }
+  template <class R>
+  TypeBuilder& op(std::string name, R (T::*fn)() const) {
+    return op0<R>(std::move(name), fn);
+  }
+  /// Registers an operation with one bool, int, float or std::string argument.
+  template <class R, class A>
+  TypeBuilder& op(std::string name, R (T::*fn)(A)) {
+    return op1<R, A>(std::move(name), fn);
+  }
+  template <class R, class A>
+  TypeBuilder& op(std::string name, R (T::*fn)(A) const) {
+    return op1<R, A>(std::move(name), fn);
+  }
+
+ private:
+  template <class R, class F>
+  TypeBuilder& op0(std::string name, F fn) {
+    OpInfo o;
+    o.name = std::move(name);
     o.result = resultKindOf<R>();
     o.call = [fn](Component& c, const json&) -> json {
       if constexpr (std::is_void_v<R>) {
@@ -139,11 +161,11 @@ class TypeBuilder {
     info_.ops.push_back(std::move(o));
     return *this;
   }
-  /// Registers an operation with one bool, int, float or std::string argument.
-  template <class R, class A>
-  TypeBuilder& op(std::string name, R (T::*fn)(A)) {
+  template <class R, class A, class F>
+  TypeBuilder& op1(std::string name, F fn) {
     using Arg = std::decay_t<A>;
-    OpInfo o{std::move(name)};
+    OpInfo o;
+    o.name = std::move(name);
     o.result = resultKindOf<R>();
     o.arg = argKindOf<Arg>();
     o.call = [fn](Component& c, const json& a) -> json {
@@ -158,8 +180,6 @@ class TypeBuilder {
     info_.ops.push_back(std::move(o));
     return *this;
   }
-
- private:
   template <class Arg>
   static ArgKind argKindOf() {
     if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
@@ -188,6 +208,7 @@ class TypeBuilder {
 class TypeRegistry {
  public:
   /// Registers T (deriving from Base, already registered) under `name`; repeated calls return the same entry.
+  /// Throws std::logic_error when the name belongs to another class or Base is not registered.
   template <class T, class Base>
   TypeBuilder<T> add(std::string name);
   /// The type called `name`, or null.

@@ -133,10 +133,9 @@ struct Codec<Quat> {
   static constexpr FieldKind kind = FieldKind::Rotation;
   static void describe(FieldInfo&) {}
   static json get(Quat q, const RefContext& c) { return Codec<Vec3>::get(q.eulerAngles(), c); }
-  static void set(Quat& out, const json& v, const RefContext& c) {
-    Vec3 e;
-    Codec<Vec3>::set(e, v, c);
-    out = Quat::euler(e);
+  static void set(Quat& out, const json& v, const RefContext&) {
+    if (!v.is_array() || v.size() != 3) fieldTypeError(kind, v);
+    out = Quat::euler({number(v[0], kind), number(v[1], kind), number(v[2], kind)});
   }
 };
 
@@ -181,7 +180,8 @@ struct Codec<std::vector<E>> {
   static constexpr FieldKind kind = FieldKind::List;
   static void describe(FieldInfo& f) {
     f.element = Codec<E>::kind;
-    FieldInfo inner{"", Codec<E>::kind};
+    FieldInfo inner;
+    inner.kind = Codec<E>::kind;
     Codec<E>::describe(inner);
     f.enumInfo = inner.enumInfo;
     f.refType = inner.refType;
@@ -193,13 +193,17 @@ struct Codec<std::vector<E>> {
   }
   static void set(std::vector<E>& out, const json& v, const RefContext& ctx) {
     if (!v.is_array()) fieldTypeError(kind, v);
-    std::vector<E> result(v.size());
+    // Entries go through a temporary: std::vector<bool> hands out proxies, not bool&.
+    std::vector<E> result;
+    result.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
+      E value{};
       try {
-        Codec<E>::set(result[i], v[i], ctx);
+        Codec<E>::set(value, v[i], ctx);
       } catch (const FieldError& e) {
         throw FieldError("entry " + std::to_string(i) + ": " + e.what());
       }
+      result.push_back(std::move(value));
     }
     out = std::move(result);
   }
@@ -219,11 +223,17 @@ Arg TypeBuilder<T>::convertArg(const json& a) {
 template <class T, class Base>
 TypeBuilder<T> TypeRegistry::add(std::string name) {
   static_assert(std::is_base_of_v<Base, T> || std::is_same_v<Base, T>, "Base must be a base of T");
+  const TypeInfo* base = nullptr;
+  if constexpr (!std::is_same_v<Base, T>) {
+    // A missing base would silently break searches by base type.
+    base = find(typeid(Base));
+    if (!base) throw std::logic_error("component type " + name + ": its base type is not registered");
+  }
   bool fresh = false;
   TypeInfo& info = entry(std::move(name), typeid(T), fresh);
   info.fields.clear();
   info.ops.clear();
-  if constexpr (!std::is_same_v<Base, T>) info.base = find(typeid(Base));
+  info.base = base;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && !std::is_same_v<T, Base>) {
     info.create = [] { return std::unique_ptr<Component>(new T()); };
   }

@@ -7,6 +7,11 @@
 
 namespace nn {
 
+namespace {
+// Delays arrive as floats (0.1f is a little over 0.1 s); being due this much later still counts as now.
+constexpr double kSlack = 1e-5;
+}  // namespace
+
 void Scheduler::addCall(Component& owner, const std::string& op, double delay, double interval) {
   if (!owner.type().op(op)) {
     world_.log().error(fmt::format("delayed call: {} has no operation '{}' (object '{}')", owner.type().name, op,
@@ -82,7 +87,7 @@ void Scheduler::run() {
   // Delayed calls: a snapshot of the due ones, earliest first, so calls added while running wait a frame.
   std::vector<Call> due;
   for (Call& c : calls_)
-    if (!c.cancelled && c.due <= now + 1e-9) due.push_back(c);
+    if (!c.cancelled && c.due <= now + kSlack) due.push_back(c);
   std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
@@ -92,7 +97,7 @@ void Scheduler::run() {
     Component* owner = it->owner;
     std::string op = it->op;
     if (it->interval >= 0) {
-      it->due += std::max(it->interval, clock.fixedStep() * 0.5);
+      it->due += std::max(it->interval, 0.0);  // at most once per frame, even with no interval
       it->order = order_++;
     } else {
       calls_.erase(it);
@@ -109,8 +114,8 @@ void Scheduler::run() {
     if (!e.owner || e.alive.expired()) continue;
     bool ready = false;
     switch (e.routine.promise().wait) {
-      case Routine::Wait::Scaled: ready = clock.time() >= e.until - 1e-9; break;
-      case Routine::Wait::Real: ready = clock.realTime() >= e.until - 1e-9; break;
+      case Routine::Wait::Scaled: ready = clock.time() >= e.until - kSlack; break;
+      case Routine::Wait::Real: ready = clock.realTime() >= e.until - kSlack; break;
       default: ready = clock.frameCount() > e.frame; break;
     }
     if (ready && !step(routines_[i])) routines_[i].owner = nullptr;

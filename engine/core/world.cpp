@@ -1,7 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/engine_types.h"
 #include "engine/core/prefs.h"
@@ -75,14 +77,13 @@ GameObject* World::createObject(std::string name, SceneId scene) {
 void World::destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
   object->pendingDestroy_ = true;
-  pendingObjects_.push_back(object);
-  // Refs die with the object; keep a token so a parent destroyed first is noticed.
+  pendingObjects_.emplace_back(object);
 }
 
 void World::destroy(Component* component) {
   if (!component || component->pendingDestroy_) return;
   component->pendingDestroy_ = true;
-  pendingComponents_.push_back(component);
+  pendingComponents_.emplace_back(component);
 }
 
 void World::keepAcrossLoads(GameObject* object) {
@@ -144,7 +145,12 @@ void World::refreshActive(GameObject& o, bool parentActive) {
       }
     }
   }
-  for (size_t i = 0; i < o.children_.size(); ++i) refreshActive(*o.children_[i], o.activeInHierarchy_);
+  // A callback may move a child away, which would shift the others past an index; go over the
+  // children there were, if they are still here (ones moved in got their state from setParent).
+  std::vector<GameObject*> children;
+  for (auto& child : o.children_) children.push_back(child.get());
+  for (GameObject* child : children)
+    if (child->parent_ == &o) refreshActive(*child, o.activeInHierarchy_);
 }
 
 void World::enabledChanged(Component& c) {
@@ -211,14 +217,29 @@ void World::forEachObject(const std::function<bool(GameObject&)>& visit, bool in
 
 GameObject* World::find(const std::string& path) const {
   if (path.empty()) return nullptr;
-  size_t slash = path.find('/');
-  std::string first = path.substr(0, slash);
-  for (GameObject* r : roots()) {
-    if (r->name_ != first) continue;
-    if (slash == std::string::npos) return r;
-    if (GameObject* g = r->findChild(path.substr(slash + 1))) return g;
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    size_t slash = path.find('/', start);
+    names.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
   }
-  return nullptr;
+  // Every branch with matching names counts: the first active match wins, else the first inactive one.
+  GameObject* inactive = nullptr;
+  std::function<GameObject*(GameObject&, size_t)> walk = [&](GameObject& o, size_t depth) -> GameObject* {
+    if (o.pendingDestroy_ || o.name_ != names[depth]) return nullptr;
+    if (depth + 1 == names.size()) {
+      if (o.activeInHierarchy_) return &o;
+      if (!inactive) inactive = &o;
+      return nullptr;
+    }
+    for (auto& child : o.children_)
+      if (GameObject* g = walk(*child, depth + 1)) return g;
+    return nullptr;
+  };
+  for (GameObject* r : roots())
+    if (GameObject* g = walk(*r, 0)) return g;
+  return inactive;
 }
 
 namespace {
@@ -271,6 +292,7 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
 
 void World::runPhase(const char* what, void (Component::*fn)()) {
   for (GameObject* root : roots()) {
+    if (root->parent_) continue;  // moved under another object by a callback: it runs there, never twice
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
       if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
       for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -286,6 +308,7 @@ void World::runPhase(const char* what, void (Component::*fn)()) {
 
 void World::startPending() {
   for (GameObject* root : roots()) {
+    if (root->parent_) continue;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
       if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
       for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -304,8 +327,11 @@ void World::startPending() {
 void World::physicsSteps() {
   const double step = clock_.fixedStep_;
   clock_.accumulator_ += clock_.delta_;
+  // The frame's game time is already capped by maxDeltaTime, so every step it holds is run; the
+  // hard limit only stops absurd settings (a tiny step, a huge time scale) from hanging the frame.
+  constexpr int kMaxSteps = 1000;
   int steps = 0;
-  while (clock_.accumulator_ + 1e-9 >= step && steps < 16) {
+  while (clock_.accumulator_ + 1e-9 >= step && steps < kMaxSteps) {
     clock_.accumulator_ -= step;
     clock_.fixedTime_ += step;
     clock_.inPhysicsStep_ = true;
@@ -314,7 +340,7 @@ void World::physicsSteps() {
     clock_.inPhysicsStep_ = false;
     ++steps;
   }
-  if (steps == 16) clock_.accumulator_ = 0;  // far behind: drop the backlog rather than spiral
+  if (steps == kMaxSteps) clock_.accumulator_ = 0;
 }
 
 void World::frame(double realSeconds) {
@@ -333,6 +359,8 @@ void World::frame(double realSeconds) {
       work();
     } catch (const std::exception& e) {
       log_.error(std::string("posted main-thread work failed: ") + e.what());
+    } catch (...) {
+      log_.error("posted main-thread work failed: unknown exception");
     }
   }
   startPending();
@@ -350,12 +378,8 @@ void World::frame(double realSeconds) {
 void World::endOfFrame() {
   // onDestroy may destroy more; a few rounds settle it.
   for (int round = 0; round < 8 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++round) {
-    std::vector<Ref<Component>> comps;
-    for (Component* c : pendingComponents_) comps.emplace_back(c);
-    std::vector<ObjectRef> objs;
-    for (GameObject* o : pendingObjects_) objs.emplace_back(o);
-    pendingComponents_.clear();
-    pendingObjects_.clear();
+    std::vector<Ref<Component>> comps = std::exchange(pendingComponents_, {});
+    std::vector<ObjectRef> objs = std::exchange(pendingObjects_, {});
     for (auto& ref : comps) {
       Component* c = ref.get();
       if (!c) continue;
@@ -462,13 +486,30 @@ void World::commitScene() {
   }
   if (!next) return;
   SceneId old = activeSceneId_;
-  for (size_t i = roots_.size(); i-- > 0;) {
-    if (i < roots_.size() && roots_[i]->scene_ == old) destroyNow(*roots_[i]);
+  // An onDestroy may create objects in the scene being unloaded; they go with it.
+  for (int round = 0; round < 8; ++round) {
+    bool any = false;
+    for (size_t i = roots_.size(); i-- > 0;) {
+      if (i < roots_.size() && roots_[i]->scene_ == old) {
+        destroyNow(*roots_[i]);
+        any = true;
+      }
+    }
+    if (!any) break;
   }
+  if (std::erase_if(roots_, [&](const std::unique_ptr<GameObject>& r) { return r->scene_ == old; }) > 0)
+    log_.warning("objects kept being created while scene '" + activeSceneName_ + "' was unloaded; dropped");
   activeSceneId_ = next->id;
   activeSceneName_ = next->name;
-  for (size_t i = 0; i < roots_.size(); ++i)
-    if (roots_[i]->scene_ == activeSceneId_) notifyCreate(*roots_[i]);
+  // onCreate may move objects around the hierarchy and past a walk; a second walk catches them
+  // (notifyCreate skips what it has created).
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<GameObject*> scene;
+    for (auto& r : roots_)
+      if (r->scene_ == activeSceneId_) scene.push_back(r.get());
+    for (GameObject* r : scene)
+      if (!r->parent_) notifyCreate(*r);
+  }
 }
 
 void World::notifyCreate(GameObject& o) {

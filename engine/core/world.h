@@ -146,6 +146,8 @@ class World {
       fn();
     } catch (const std::exception& e) {
       reportFailure(c, what, e.what());
+    } catch (...) {
+      reportFailure(c, what, "unknown exception");
     }
   }
   /// The log line of a failed callback.
@@ -186,8 +188,9 @@ class World {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<SceneSource> sceneSource_;
   std::vector<std::unique_ptr<GameObject>> roots_;  // every scene's roots, in creation order
-  std::vector<GameObject*> pendingObjects_;
-  std::vector<Component*> pendingComponents_;
+  // Refs, not pointers: an onDestroy may ask for something that goes with its own object first.
+  std::vector<ObjectRef> pendingObjects_;
+  std::vector<Ref<Component>> pendingComponents_;
   std::unique_ptr<PendingScene> pendingScene_;
   std::shared_ptr<AsyncSceneLoad> asyncLoad_;
   SceneId activeSceneId_ = 1, nextSceneId_ = 2;

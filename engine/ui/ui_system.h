@@ -1,12 +1,106 @@
 #pragma once
-// Placeholder until the interface layer lands.
+// The interface service: pointer input and clicks for the controls, hit-testing, and the draw list
+// a renderer walks. Everything runs on the main thread except queuePointer, which drivers may call
+// from any thread.
+//
+// Drawing order: canvases by sortOrder (equal orders in hierarchy order), each canvas's objects
+// depth first in hierarchy order; later draws on top. The pointer hits in the opposite order.
+// What catches the pointer: an enabled Image with raycastTarget, and a control (Button, Slider)
+// over its own rectangle unless an Image on its object has raycastTarget off. A hit on an object
+// that belongs to an interactable control (the control's object or one below it) counts for that
+// control; any other hit covers everything behind it (a panel's background hides the buttons
+// under the panel, and so does a greyed-out button).
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/rich_text.h"
+
 namespace nn {
+
 class World;
+class GameObject;
+class Button;
+class Selectable;
+
+/// One thing to draw, in screen pixels.
+struct UiDrawItem {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  GameObject* object = nullptr;
+  Rect rect;
+  /// Image: its colour times the state tint of a control on the same object. Text: the base colour.
+  Color color;
+  /// Image only: the sprite name, empty for a plain rectangle.
+  std::string sprite;
+  /// Text only: the coloured runs, the font height in screen pixels, alignment and weight.
+  std::vector<TextRun> runs;
+  float fontPx = 0;
+  TextAlignment alignment = TextAlignment::UpperLeft;
+  bool bold = false;
+  /// sortOrder of the canvas layer the item belongs to.
+  int sortOrder = 0;
+};
+
 class UiSystem {
  public:
-  explicit UiSystem(World& world) : world_(world) {}
-  void processInput() { (void)world_; }
+  explicit UiSystem(World& world);
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  /// Applies queued pointer events and delivers queued clicks, in the order they came; the world
+  /// calls it in the input phase of every frame.
+  void processInput();
+  /// Queues a click on the Button of `buttonObject`, delivered in the next frame's input phase.
+  /// Fails with `error` set when the object has no Button, is not active in the hierarchy, or the
+  /// button is disabled or not interactable.
+  bool click(GameObject& buttonObject, std::string& error);
+  /// Queues the pointer at `screenPx` (pixels, origin bottom-left), held down or not. Going down
+  /// presses the topmost control there; coming up over the same control clicks it. Any thread.
+  void queuePointer(Vec2 screenPx, bool down);
+
+  /// Interactable buttons under `screenPx`, topmost first, up to the first thing that covers them.
+  std::vector<Button*> hitTest(Vec2 screenPx) const;
+  /// True when anything that catches the pointer lies under `screenPx` (so the game can leave it alone).
+  bool pointerOverUi(Vec2 screenPx) const;
+  /// Everything visible, in drawing order, for the current screen size.
+  std::vector<UiDrawItem> drawList() const;
+
+  /// Where the pointer was at the last applied event, and whether it was down.
+  Vec2 pointerPosition() const { return pointer_; }
+  bool pointerIsDown() const { return down_; }
+
  private:
+  struct Node {
+    GameObject* object;
+    GameObject* canvasObject;
+    UiFrame frame;
+    int sortOrder;
+  };
+  struct Event {
+    bool isClick;
+    Vec2 at;
+    bool down;
+    Ref<Button> button;
+    std::string path;
+  };
+  std::vector<Node> collect() const;
+  /// Interactable controls under the point, topmost first; `covered` tells whether something else caught it.
+  std::vector<Selectable*> controlsAt(Vec2 p, bool& covered) const;
+  void applyPointer(Vec2 p, bool down);
+  void deliverClick(const Event& e);
+
   World& world_;
+  std::mutex mutex_;
+  std::vector<Event> queue_;
+  Ref<Selectable> hovered_, pressed_;
+  Vec2 pointer_;
+  bool down_ = false;
 };
+
 }  // namespace nn

@@ -1,0 +1,153 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace nn {
+
+namespace {
+
+template <class Int>
+bool parseInt(const std::string& text, Int& out, Int min, Int max) {
+  Int v{};
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+std::optional<std::filesystem::path> defaultDataDir(const EnvLookup& env) {
+  // Relative XDG paths are to be ignored, as the base-directory convention says.
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && std::filesystem::path(*xdg).is_absolute())
+    return std::filesystem::path(*xdg) / "nightnursery";
+  if (auto home = env("HOME"); home && !home->empty())
+    return std::filesystem::path(*home) / ".local" / "share" / "nightnursery";
+  return std::nullopt;
+}
+
+}  // namespace
+
+EnvLookup processEnvironment() {
+  return [](const std::string& name) -> std::optional<std::string> {
+    const char* v = std::getenv(name.c_str());
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+}
+
+std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, const EnvLookup& env, std::string& error) {
+  AppOptions o;
+  bool dataDirGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+      inlineValue = true;
+    }
+    auto flag = [&] {
+      if (inlineValue) error = name + " takes no value";
+      return !inlineValue;
+    };
+    auto take = [&](const char* what) {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = name + " needs " + what;
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto bad = [&](const char* expected) {
+      error = name + " expects " + expected + ", got '" + value + "'";
+      return std::nullopt;
+    };
+    if (name == "--headless") {
+      if (!flag()) return std::nullopt;
+      o.headless = true;
+    } else if (name == "--help" || name == "-h") {
+      if (!flag()) return std::nullopt;
+      o.help = true;
+    } else if (name == "--script") {
+      if (!take("a FILE")) return std::nullopt;
+      if (value.empty()) return bad("a file name");
+      o.script = value;
+    } else if (name == "--scene") {
+      if (!take("a scene NAME")) return std::nullopt;
+      if (value.empty()) return bad("a scene name");
+      o.scene = value;
+      o.sceneGiven = true;
+    } else if (name == "--level") {
+      int level = 0;
+      if (!take("a level number N")) return std::nullopt;
+      if (!parseInt(value, level, 1, 1000)) return bad("a level number of 1 or more");
+      o.level = level;
+    } else if (name == "--data-dir") {
+      if (!take("a folder DIR")) return std::nullopt;
+      if (value.empty()) return bad("a folder");
+      o.dataDir = value;
+      dataDirGiven = true;
+    } else if (name == "--seed") {
+      if (!take("a number N")) return std::nullopt;
+      if (!parseInt<std::uint64_t>(value, o.seed, 0, UINT64_MAX)) return bad("a non-negative integer");
+    } else if (name == "--network") {
+      if (!take("none, carrier or lan")) return std::nullopt;
+      if (value == "none")
+        o.network = Reachability::NotReachable;
+      else if (value == "carrier")
+        o.network = Reachability::CarrierData;
+      else if (value == "lan")
+        o.network = Reachability::LocalAreaNetwork;
+      else
+        return bad("none, carrier or lan");
+    } else if (name == "--fps") {
+      if (!take("a frame rate N")) return std::nullopt;
+      if (!parseInt(value, o.fps, 1, 1000)) return bad("frames per second from 1 to 1000");
+    } else if (name.rfind("-", 0) == 0) {
+      error = "unknown option '" + name + "'";
+      return std::nullopt;
+    } else {
+      error = "unexpected argument '" + name + "' (commands go in the script or on standard input)";
+      return std::nullopt;
+    }
+  }
+  if (!dataDirGiven) {
+    auto dir = defaultDataDir(env);
+    if (!dir && !o.help) {
+      error = "no data directory: neither XDG_DATA_HOME nor HOME is set, give --data-dir DIR";
+      return std::nullopt;
+    }
+    if (dir) o.dataDir = *dir;
+  }
+  auto assets = env("NN_ASSETS");
+  o.assetsDir = assets && !assets->empty() ? std::filesystem::path(*assets) : std::filesystem::path(NN_ASSETS_DIR);
+  return o;
+}
+
+std::string usageText() {
+  return R"(usage: nightnursery [--headless] [--script FILE] [--scene NAME] [--level N] [--data-dir DIR]
+                    [--seed N] [--network none|carrier|lan] [--fps N]
+
+  --headless          run without a window; commands come from the script or standard input and
+                      each gets one line of JSON on standard output
+  --script FILE       read commands from FILE instead of standard input
+  --scene NAME        first scene (default: Startup)
+  --level N           level number stored in the game state before the first scene starts
+  --data-dir DIR      folder of the preference store and the log
+                      (default: $XDG_DATA_HOME/nightnursery or ~/.local/share/nightnursery)
+  --seed N            seed of every random source, so a run repeats exactly
+  --network KIND      reported network reachability: none, carrier or lan (default: lan)
+  --fps N             simulated frames per second (default: 60)
+  --help              this text
+
+Environment: NN_ASSETS overrides the folder the scenes are read from.
+Exit status: 0 when every command succeeded, 1 when one failed, 2 for bad options.
+)";
+}
+
+AppHooks& appHooks() {
+  static AppHooks hooks;
+  return hooks;
+}
+
+}  // namespace nn

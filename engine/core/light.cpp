@@ -1,0 +1,13 @@
+#include "engine/core/light.h"
+
+namespace nn {
+
+const EnumInfo& EnumTraits<LightType>::info() {
+  static const EnumInfo info{"LightType",
+                             {{"Point", static_cast<int>(LightType::Point)},
+                              {"Spot", static_cast<int>(LightType::Spot)},
+                              {"Directional", static_cast<int>(LightType::Directional)}}};
+  return info;
+}
+
+}  // namespace nn

@@ -1,0 +1,32 @@
+#pragma once
+// Light sources as data: the renderer reads them, game code switches them on and
+// off through the component's enabled flag and changes their colour.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/reflection.h"
+
+namespace nn {
+
+enum class LightType { Point, Spot, Directional };
+
+template <>
+struct EnumTraits<LightType> {
+  static const EnumInfo& info();
+};
+
+class Light : public Component {
+ public:
+  /// Named lightType because "type" names the component type in scene files.
+  LightType lightType = LightType::Point;
+  /// Linear colour, channels 0..1.
+  Color color;
+  /// Multiplier on the colour (1 = as given).
+  float intensity = 1;
+  /// Reach of point and spot lights in units.
+  float range = 10;
+  /// Full cone angle of spot lights in degrees.
+  float spotAngle = 30;
+  bool castShadows = false;
+};
+
+}  // namespace nn

@@ -1,0 +1,50 @@
+#include "engine/core/media_types.h"
+
+#include "engine/core/animator.h"
+#include "engine/core/audio.h"
+#include "engine/core/camera.h"
+#include "engine/core/light.h"
+#include "engine/core/reflection.h"
+
+namespace nn {
+
+void registerMediaTypes(TypeRegistry& r) {
+  r.add<Camera, Component>("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("depth", &Camera::depth)
+      .field("clearColor", &Camera::clearColor);
+  r.add<Light, Component>("Light")
+      .field("lightType", &Light::lightType)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("range", &Light::range)
+      .field("spotAngle", &Light::spotAngle)
+      .field("castShadows", &Light::castShadows);
+  r.add<AudioSource, Component>("AudioSource")
+      .field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume_)
+      .field("loop", &AudioSource::loop)
+      .field("playOnStart", &AudioSource::playOnStart)
+      .field("pitch", &AudioSource::pitch)
+      .field("spatial", &AudioSource::spatial)
+      .op("play", &AudioSource::play)
+      .op("stop", &AudioSource::stop)
+      .op("pause", &AudioSource::pause)
+      .op("playOneShot", &AudioSource::playOneShotOp)
+      .op("isPlaying", &AudioSource::isPlaying)
+      .op("time", &AudioSource::time);
+  r.add<Animator, Component>("Animator")
+      .field("parameters", &Animator::parameters_)
+      .field("clips", &Animator::clips)
+      .field("ikEnabled", &Animator::ikEnabled)
+      .field("head", &Animator::head)
+      .field("body", &Animator::body)
+      .field("eyes", &Animator::eyes)
+      .op("setTrigger", &Animator::setTrigger)
+      .op("resetTrigger", &Animator::resetTrigger)
+      .op("applyLookAt", &Animator::applyLookAt);
+}
+
+}  // namespace nn

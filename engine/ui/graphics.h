@@ -1,0 +1,52 @@
+#pragma once
+// What an interface draws: images (a coloured rectangle, optionally a sprite) and texts with
+// colour markup. Both fill their object's rectangle (engine/ui/layout.h).
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/reflection.h"
+#include "engine/ui/rich_text.h"
+
+namespace nn {
+
+class Image : public Component {
+ public:
+  /// Tint of the sprite, or the fill colour without one.
+  Color color;
+  /// Name of a generated sprite; empty draws a plain rectangle.
+  std::string sprite;
+  /// Catches the pointer: covers what lies behind it, or feeds the button it belongs to.
+  bool raycastTarget = true;
+};
+
+/// Where a text sits in its rectangle.
+enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+template <>
+struct EnumTraits<TextAlignment> {
+  static const EnumInfo& info();
+};
+
+/// A text with colour markup (engine/ui/rich_text.h). Texts never catch the pointer.
+class Text : public Component {
+ public:
+  /// The content, markup included.
+  std::string text;
+  /// Height of the font in reference pixels.
+  int fontSize = 24;
+  /// Colour of characters outside any markup colour.
+  Color color;
+  TextAlignment alignment = TextAlignment::UpperLeft;
+  bool bold = false;
+
+  /// The content split into coloured runs.
+  std::vector<TextRun> runs() const { return parseRichText(text, color); }
+  /// The content as shown, markup removed.
+  std::string plain() const { return plainText(text); }
+  /// Replaces the content (also callable by name as "setText").
+  void setText(std::string value) { text = std::move(value); }
+};
+
+}  // namespace nn

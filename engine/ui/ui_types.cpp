@@ -1,0 +1,47 @@
+#include "engine/ui/ui_types.h"
+
+#include "engine/core/reflection.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/slider.h"
+
+namespace nn {
+
+void registerUiTypes(TypeRegistry& r) {
+  r.add<Canvas, Component>("Canvas")
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  r.add<RectTransform, Component>("RectTransform")
+      .field("anchorMin", &RectTransform::anchorMin)
+      .field("anchorMax", &RectTransform::anchorMax)
+      .field("pivot", &RectTransform::pivot)
+      .field("anchoredPosition", &RectTransform::anchoredPosition)
+      .field("sizeDelta", &RectTransform::sizeDelta);
+  r.add<Image, Component>("Image")
+      .field("color", &Image::color)
+      .field("sprite", &Image::sprite)
+      .field("raycastTarget", &Image::raycastTarget);
+  r.add<Text, Component>("Text")
+      .field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("color", &Text::color)
+      .field("alignment", &Text::alignment)
+      .field("bold", &Text::bold)
+      .op("setText", &Text::setText);
+  r.add<Selectable, Component>("Selectable")
+      .field("interactable", &Selectable::interactable)
+      .field("normalColor", &Selectable::normalColor)
+      .field("hoveredColor", &Selectable::hoveredColor)
+      .field("pressedColor", &Selectable::pressedColor)
+      .field("disabledColor", &Selectable::disabledColor);
+  r.add<Button, Selectable>("Button").field("onClick", &Button::onClick);
+  r.add<Slider, Selectable>("Slider")
+      .field("value", &Slider::value_)
+      .field("fill", &Slider::fill)
+      .field("handle", &Slider::handle)
+      .op("setValue", &Slider::setValue);
+}
+
+}  // namespace nn

@@ -1,0 +1,265 @@
+// Runs the real nightnursery executable headless on scripts and standard input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct GameRun {
+  int status = -1;  // exit code, or -1 when it did not exit normally
+  std::string out, err;
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The environment of the child: ours with the fixture scenes as assets.
+std::vector<std::string> childEnv() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("NN_ASSETS=", 0) != 0) env.emplace_back(*e);
+  env.push_back(std::string("NN_ASSETS=") + NN_FIXTURES_DIR);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+class AppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::path(::testing::TempDir()) / ("app-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path script(const std::string& text, const std::string& name = "script.txt") {
+    fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  fs::path dataDir() const { return dir_ / "data"; }
+
+  // Runs the game with `args` (stdin from `input`), waits for it and collects its output.
+  GameRun run(std::vector<std::string> args, const std::string& input = "") {
+    fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    args.insert(args.begin(), NN_GAME_BINARY);
+    std::vector<std::string> env = childEnv();
+    auto argv = pointers(args);
+    auto envp = pointers(env);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    GameRun r;
+    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << NN_GAME_BINARY;
+      return r;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+  }
+  GameRun headless(const std::string& commands, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{
+        "--headless", "--script", script(commands).string(), "--data-dir", dataDir().string(), "--scene", "AppFixture"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(args);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AppRun, OneJsonLinePerCommandAndExitZero) {
+  GameRun r = headless(
+      "# a comment, then a blank line\n"
+      "\n"
+      "scene\n"
+      "step 2\n"
+      "get Room/Lamp\r\n"
+      "  # indented comment\n"
+      "get Canvas/Title\n"
+      "setpref unlockedLevels 2\n"
+      "log\n"
+      "quit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 7u) << r.out;
+  for (const std::string& l : lines) {
+    json reply = json::parse(l);
+    EXPECT_EQ(reply["ok"], true) << l;
+    EXPECT_EQ(l.rfind("{\"ok\":true,\"frame\":", 0), 0u) << l;
+  }
+  EXPECT_EQ(json::parse(lines[0])["scene"], "AppFixture");
+  EXPECT_EQ(json::parse(lines[1])["frame"], 3) << "the first scene became active in frame 1";
+  EXPECT_EQ(json::parse(lines[2])["position"], json({0.0, 2.0, 0.0}));
+  EXPECT_EQ(json::parse(lines[3])["text"], "Hi");
+  EXPECT_NE(readFile(dataDir() / "prefs.json").find("unlockedLevels"), std::string::npos);
+}
+
+TEST_F(AppRun, AFailedCommandGivesExitOneAndTheRunGoesOn) {
+  GameRun r = headless("get Nowhere\nstep\nfrobnicate\n");
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0].rfind("{\"ok\":false,\"error\":", 0), 0u) << lines[0];
+  EXPECT_EQ(json::parse(lines[1])["ok"], true);
+  EXPECT_EQ(json::parse(lines[2])["error"], "unknown command 'frobnicate' (help lists the commands)");
+}
+
+TEST_F(AppRun, LogTextGoesToStderrAndTheLogFileOnly) {
+  // No --scene: the default first scene is missing from the fixtures, which only warns.
+  GameRun r = run({"--headless", "--script", script("log\nstep\n").string(), "--data-dir", dataDir().string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string warning = "the first scene 'Startup' does not exist";
+  EXPECT_NE(r.err.find("[warning] " + warning), std::string::npos) << r.err;
+  EXPECT_NE(readFile(dataDir() / "log.txt").find(warning), std::string::npos);
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  // On stdout the line exists only inside the reply of `log`.
+  json logged = json::parse(lines[0])["lines"];
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged[0], json({{"level", "warning"}, {"text", warning + "; starting with an empty world"}}));
+  EXPECT_EQ(r.out.find("[warning]"), std::string::npos);
+}
+
+TEST_F(AppRun, BadOptionsExitTwoWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--bogus"}, "unknown option '--bogus'"},
+      {{"--headless", "--fps", "0"}, "--fps expects"},
+      {{"--headless", "--network", "wifi"}, "--network expects none, carrier or lan"},
+      {{"--headless", "--script"}, "--script needs a FILE"},
+      {{"--headless", "--script", "/nonexistent/script.txt"}, "cannot read script '/nonexistent/script.txt'"},
+      {{"--headless", "--scene", "NoSuchScene", "--script", "/dev/null"}, "scene 'NoSuchScene' does not exist"},
+  };
+  for (Case& c : cases) {
+    c.args.push_back("--data-dir");
+    c.args.push_back(dataDir().string());
+    GameRun r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_EQ(r.out, "") << c.args[1];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err << "\n  want: " << c.message;
+  }
+  GameRun help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: nightnursery", 0), 0u) << help.out;
+}
+
+TEST_F(AppRun, CommandsFromStandardInputUntilQuit) {
+  GameRun r = run({"--headless", "--data-dir", dataDir().string(), "--scene", "AppFixture"}, "step 3\nquit\nstep\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 2u) << "nothing runs after quit: " << r.out;
+  EXPECT_EQ(json::parse(lines[0])["frame"], 4);
+}
+
+TEST_F(AppRun, RepliesComeAsEachLineIsRead) {
+  int toGame[2], fromGame[2];
+  ASSERT_EQ(pipe(toGame), 0);
+  ASSERT_EQ(pipe(fromGame), 0);
+  std::vector<std::string> args{NN_GAME_BINARY,     "--headless", "--data-dir",
+                                dataDir().string(), "--scene",    "AppFixture"};
+  std::vector<std::string> env = childEnv();
+  auto argv = pointers(args);
+  auto envp = pointers(env);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, toGame[0], 0);
+  posix_spawn_file_actions_adddup2(&files, fromGame[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&files, toGame[1]);
+  posix_spawn_file_actions_addclose(&files, fromGame[0]);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&files);
+  close(toGame[0]);
+  close(fromGame[1]);
+
+  // Each reply must arrive while standard input is still open, or the game did not flush it.
+  auto ask = [&](const std::string& line) {
+    EXPECT_EQ(write(toGame[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string reply;
+    char c = 0;
+    pollfd p{fromGame[0], POLLIN, 0};
+    while (reply.empty() || reply.back() != '\n') {
+      if (poll(&p, 1, 30000) <= 0 || read(fromGame[0], &c, 1) != 1) break;
+      reply += c;
+    }
+    return reply;
+  };
+  std::string first = ask("step\n");
+  std::string second = ask("scene\n");
+  close(toGame[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(fromGame[0]);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(json::parse(first)["frame"], 2);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(json::parse(second)["scene"], "AppFixture");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(AppRun, PreferencesOutliveTheRunAndRunsRepeat) {
+  // No quit: the end of the script still saves.
+  GameRun first = headless("setpref unlockedLevels 5\nwait 0.25\n", {"--seed", "7"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  GameRun second = headless("prefs\n");
+  ASSERT_EQ(second.lines().size(), 1u);
+  EXPECT_EQ(json::parse(second.lines()[0])["prefs"], json({{"unlockedLevels", 5}}));
+
+  fs::remove_all(dataDir());
+  GameRun again = headless("setpref unlockedLevels 5\nwait 0.25\n", {"--seed", "7"});
+  EXPECT_EQ(again.out, first.out);
+}
+
+TEST_F(AppRun, WithoutHeadlessItSaysSoAndRunsTheConsole) {
+  GameRun r = run({"--script", script("scene\n").string(), "--data-dir", dataDir().string(), "--scene", "AppFixture"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines().size(), 1u);
+  EXPECT_NE(r.err.find("running the headless console"), std::string::npos) << r.err;
+}
+
+}  // namespace

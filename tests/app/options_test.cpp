@@ -1,0 +1,109 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace nn {
+namespace {
+
+EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+  return [vars](const std::string& name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+}
+
+const EnvLookup kHome = fakeEnv({{"HOME", "/home/ann"}});
+
+TEST(AppOptions, ReadsEveryOption) {
+  std::string error;
+  auto o = parseOptions({"--headless", "--script", "run.txt", "--scene", "Main Menu", "--level=4", "--data-dir",
+                         "/tmp/d", "--seed", "18446744073709551615", "--network", "carrier", "--fps=30"},
+                        kHome, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->script, "run.txt");
+  EXPECT_EQ(o->scene, "Main Menu");
+  EXPECT_TRUE(o->sceneGiven);
+  EXPECT_EQ(o->level, 4);
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  EXPECT_EQ(o->seed, UINT64_MAX);
+  EXPECT_EQ(o->network, Reachability::CarrierData);
+  EXPECT_EQ(o->fps, 30);
+}
+
+TEST(AppOptions, Defaults) {
+  std::string error;
+  auto o = parseOptions({}, kHome, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FALSE(o->headless);
+  EXPECT_TRUE(o->script.empty());
+  EXPECT_EQ(o->scene, "Startup");
+  EXPECT_FALSE(o->sceneGiven);
+  EXPECT_FALSE(o->level);
+  EXPECT_EQ(o->seed, 0u);
+  EXPECT_EQ(o->network, Reachability::LocalAreaNetwork);
+  EXPECT_EQ(o->fps, 60);
+  EXPECT_EQ(o->assetsDir, NN_ASSETS_DIR);
+}
+
+TEST(AppOptions, DataAndAssetFoldersFromTheEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string dataDir, assetsDir;
+  } cases[] = {
+      {{{"HOME", "/home/ann"}}, "/home/ann/.local/share/nightnursery", NN_ASSETS_DIR},
+      {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/data"}}, "/data/nightnursery", NN_ASSETS_DIR},
+      // A relative XDG_DATA_HOME is ignored.
+      {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "data"}}, "/home/ann/.local/share/nightnursery", NN_ASSETS_DIR},
+      {{{"HOME", "/home/ann"}, {"NN_ASSETS", "/opt/assets"}}, "/home/ann/.local/share/nightnursery", "/opt/assets"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto o = parseOptions({}, fakeEnv(c.env), error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->dataDir, c.dataDir);
+    EXPECT_EQ(o->assetsDir, c.assetsDir);
+  }
+  std::string error;
+  EXPECT_FALSE(parseOptions({}, fakeEnv({}), error));
+  EXPECT_NE(error.find("give --data-dir"), std::string::npos) << error;
+  EXPECT_TRUE(parseOptions({"--data-dir", "/d"}, fakeEnv({}), error));
+}
+
+TEST(AppOptions, BadOptionsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"run.txt"}, "unexpected argument 'run.txt'"},
+      {{"--script"}, "--script needs a FILE"},
+      {{"--script", "--headless"}, "--script needs a FILE"},
+      {{"--script="}, "--script expects a file name"},
+      {{"--level", "0"}, "--level expects a level number of 1 or more, got '0'"},
+      {{"--level", "two"}, "--level expects a level number"},
+      {{"--seed", "-1"}, "--seed expects a non-negative integer, got '-1'"},
+      {{"--seed", "184467440737095516160"}, "--seed expects a non-negative integer"},
+      {{"--network", "wifi"}, "--network expects none, carrier or lan, got 'wifi'"},
+      {{"--fps", "0"}, "--fps expects frames per second from 1 to 1000, got '0'"},
+      {{"--fps", "60.5"}, "--fps expects frames per second"},
+      {{"--headless=yes"}, "--headless takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parseOptions(c.args, kHome, error)) << c.args[0];
+    EXPECT_NE(error.find(c.error), std::string::npos) << error << "\n  want: " << c.error;
+  }
+}
+
+TEST(AppOptions, UsageNamesEveryOption) {
+  std::string text = usageText();
+  for (const char* option :
+       {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network", "--fps", "--help"})
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace nn

@@ -1,0 +1,162 @@
+// The physics component layer as game code meets it: colliders and bodies on
+// scene objects, contact callbacks, ray casts naming objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_types.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigid_body.h"
+
+namespace {
+
+using nn::Vec3;
+
+// Records the contact callbacks its object receives.
+class ContactLog : public nn::Component {
+ public:
+  std::vector<std::string> seen;
+
+ protected:
+  void onCollisionStart(const nn::Collision& c) override { seen.push_back("collision:" + c.other->name()); }
+  void onTriggerEnter(nn::Collider& o) override { seen.push_back("enter:" + o.object().name()); }
+  void onTriggerStay(nn::Collider& o) override { seen.push_back("stay:" + o.object().name()); }
+  void onTriggerExit(nn::Collider& o) override { seen.push_back("exit:" + o.object().name()); }
+};
+
+class PhysicsSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nn::registerEngineTypes();
+    nn::typeRegistry().add<ContactLog, nn::Component>("TestContactLog");
+    nn::WorldDef def;
+    def.logToStderr = false;
+    world = std::make_unique<nn::World>(def);
+  }
+  nn::GameObject* box(const std::string& name, Vec3 at, Vec3 size, nn::GameObject* parent = nullptr) {
+    nn::GameObject* o = world->createObject(name, parent);
+    o->setPosition(at);
+    o->addComponent<nn::BoxCollider>()->size = size;
+    return o;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world->frame(1.0 / 50);
+  }
+  std::unique_ptr<nn::World> world;
+};
+
+TEST_F(PhysicsSystemTest, DynamicBodyFallsAndRestsOnTheFloor) {
+  box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  nn::GameObject* crate = box("Crate", {0, 3, 0}, {1, 1, 1});
+  crate->addComponent<nn::RigidBody>();
+  frames(150);
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsSystemTest, CarriedKinematicBodyBumpingAStaticOneIsReported) {
+  nn::GameObject* wall = box("Wall", {3, 1, 0}, {0.2f, 2, 2});
+  auto* wallLog = wall->addComponent<ContactLog>();
+  nn::GameObject* held = box("Held", {0, 1, 0}, {0.5f, 0.5f, 0.5f});
+  auto* rb = held->addComponent<nn::RigidBody>();
+  rb->isKinematic = true;
+  auto* heldLog = held->addComponent<ContactLog>();
+  for (int i = 0; i < 40; ++i) {
+    held->setPosition({0.1f * static_cast<float>(i), 1, 0});
+    frames(1);
+  }
+  EXPECT_EQ(heldLog->seen, std::vector<std::string>{"collision:Wall"});
+  EXPECT_EQ(wallLog->seen, std::vector<std::string>{"collision:Held"});
+}
+
+TEST_F(PhysicsSystemTest, TriggerEnterStayExitReachBothSides) {
+  nn::GameObject* zone = box("Zone", {2, 1, 0}, {1, 2, 1});
+  zone->getComponent<nn::BoxCollider>()->isTrigger = true;
+  auto* zoneLog = zone->addComponent<ContactLog>();
+  nn::GameObject* walker = box("Walker", {0, 1, 0}, {0.4f, 0.4f, 0.4f});
+  walker->addComponent<nn::RigidBody>()->isKinematic = true;
+  auto* walkerLog = walker->addComponent<ContactLog>();
+  for (int i = 0; i <= 40; ++i) {
+    walker->setPosition({0.1f * static_cast<float>(i), 1, 0});
+    frames(1);
+  }
+  ASSERT_GE(zoneLog->seen.size(), 3u);
+  EXPECT_EQ(zoneLog->seen.front(), "enter:Walker");
+  EXPECT_EQ(zoneLog->seen.back(), "exit:Walker");
+  for (size_t i = 1; i + 1 < zoneLog->seen.size(); ++i) EXPECT_EQ(zoneLog->seen[i], "stay:Walker");
+  EXPECT_EQ(walkerLog->seen.front(), "enter:Zone");
+  EXPECT_EQ(walkerLog->seen.back(), "exit:Zone");
+}
+
+TEST_F(PhysicsSystemTest, DeactivatedTriggerReceivesNothing) {
+  nn::GameObject* zone = box("Zone", {1, 1, 0}, {1, 2, 1});
+  zone->getComponent<nn::BoxCollider>()->isTrigger = true;
+  auto* zoneLog = zone->addComponent<ContactLog>();
+  zone->setActive(false);
+  nn::GameObject* walker = box("Walker", {0, 1, 0}, {0.4f, 0.4f, 0.4f});
+  walker->addComponent<nn::RigidBody>()->isKinematic = true;
+  for (int i = 0; i <= 20; ++i) {
+    walker->setPosition({0.1f * static_cast<float>(i), 1, 0});
+    frames(1);
+  }
+  EXPECT_TRUE(zoneLog->seen.empty());
+}
+
+TEST_F(PhysicsSystemTest, RayCastsHonourLayersTriggersAndReportTheBodyObject) {
+  nn::GameObject* blocker = box("Blocker", {0, 1, 2}, {1, 1, 0.2f});
+  blocker->setLayer(3);
+  nn::GameObject* zone = box("Zone", {0, 1, 3}, {1, 1, 0.2f});
+  zone->getComponent<nn::BoxCollider>()->isTrigger = true;
+  nn::GameObject* baby = world->createObject("Baby");
+  baby->setPosition({0, 1, 5});
+  baby->addComponent<nn::RigidBody>()->isKinematic = true;
+  box("Head", {0, 1, 5}, {0.5f, 0.5f, 0.5f}, baby);
+  frames(1);
+
+  auto all = world->physics().raycast({0, 1, 0}, {0, 0, 1}, 15);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->object, blocker);
+  EXPECT_NEAR(all->distance, 1.9f, 0.01f);
+
+  auto skipLayer3 = world->physics().raycast({0, 1, 0}, {0, 0, 1}, 15, nn::kAllLayers & ~nn::layerBit(3));
+  ASSERT_TRUE(skipLayer3);
+  EXPECT_EQ(skipLayer3->object, baby) << "a child collider reports its body's object";
+  EXPECT_EQ(skipLayer3->colliderObject->name(), "Head");
+
+  auto withTriggers = world->physics().raycast({0, 1, 0}, {0, 0, 1}, 15, nn::kAllLayers & ~nn::layerBit(3), true);
+  ASSERT_TRUE(withTriggers);
+  EXPECT_EQ(withTriggers->object, zone);
+
+  EXPECT_FALSE(world->physics().raycast({0, 1, 0}, {0, 0, 1}, 1.5f)) << "range is honoured";
+}
+
+TEST_F(PhysicsSystemTest, ReparentedBodyAndVelocityChangeIgnoringMass) {
+  box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  nn::GameObject* light = box("Light", {0, 0.5f, 0}, {1, 1, 1});
+  light->addComponent<nn::RigidBody>()->mass = 1;
+  nn::GameObject* heavy = box("Heavy", {5, 0.5f, 0}, {1, 1, 1});
+  heavy->addComponent<nn::RigidBody>()->mass = 50;
+  frames(5);
+  light->getComponent<nn::RigidBody>()->addVelocityChange({0, 0, 3});
+  heavy->getComponent<nn::RigidBody>()->addVelocityChange({0, 0, 3});
+  EXPECT_NEAR(light->getComponent<nn::RigidBody>()->velocity().z, 3, 1e-3);
+  EXPECT_NEAR(heavy->getComponent<nn::RigidBody>()->velocity().z, 3, 1e-3);
+
+  // Parent a body's collider under a moving kinematic hand: the ray finds it at the hand.
+  nn::GameObject* hand = world->createObject("Hand");
+  hand->addComponent<nn::RigidBody>()->isKinematic = true;
+  hand->setPosition({0, 5, 10});
+  nn::GameObject* item = box("Item", {20, 0.5f, 20}, {0.3f, 0.3f, 0.3f});
+  frames(1);
+  item->setParent(hand, false);
+  item->setLocalPosition({});
+  frames(1);
+  auto hit = world->physics().raycast({0, 5, 8}, {0, 0, 1}, 5);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, hand);
+  EXPECT_EQ(hit->colliderObject, item);
+}
+
+}  // namespace

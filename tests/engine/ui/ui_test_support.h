@@ -1,0 +1,87 @@
+#pragma once
+// A world on a fresh data folder with helpers that build interface objects.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
+
+namespace nn::uitest {
+
+namespace fs = std::filesystem;
+
+inline fs::path freshDataDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  fs::path dir = fs::path(::testing::TempDir()) / ("nn-ui-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+inline WorldDef uiWorldDef(const fs::path& dataDir) {
+  WorldDef def;
+  def.assetsDir = NN_FIXTURES_DIR;
+  def.dataDir = dataDir;
+  def.logToStderr = false;
+  return def;
+}
+
+class UiWorldTest : public ::testing::Test {
+ protected:
+  UiWorldTest() : dir(freshDataDir()), world(uiWorldDef(dir)) {}
+  ~UiWorldTest() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  GameObject* canvas(const std::string& name, int sortOrder = 0) {
+    GameObject* o = world.createObject(name);
+    o->addComponent<Canvas>()->sortOrder = sortOrder;
+    return o;
+  }
+  /// An object with a RectTransform placed as given.
+  RectTransform* element(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                         Vec2 pos, Vec2 size) {
+    auto* t = world.createObject(name, parent)->addComponent<RectTransform>();
+    t->anchorMin = anchorMin;
+    t->anchorMax = anchorMax;
+    t->pivot = pivot;
+    t->anchoredPosition = pos;
+    t->sizeDelta = size;
+    return t;
+  }
+  /// A centre-anchored button with an image.
+  Button* button(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
+    RectTransform* t = element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    t->object().addComponent<Image>();
+    return t->object().addComponent<Button>();
+  }
+  /// An image that stretches over its whole parent.
+  Image* panel(const std::string& name, GameObject* parent) {
+    RectTransform* t = element(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    return t->object().addComponent<Image>();
+  }
+  std::vector<std::string> logged(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const LogLine& line : const_cast<World&>(world).log().lines())
+      if (line.level == level) out.push_back(line.text);
+    return out;
+  }
+
+  fs::path dir;
+  World world;
+};
+
+}  // namespace nn::uitest
