@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/core/engine_types.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -23,6 +24,7 @@ class Spinner : public nn::Component {
 };
 
 void registerBenchTypes() {
+  nn::registerEngineTypes();
   nn::typeRegistry().add<Spinner, nn::Component>("BenchSpinner").field("speed", &Spinner::speed);
 }
 
