@@ -48,10 +48,12 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override { return s_.pairAllowed(self_, objectOf(proxy)); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction > kMinSweepFraction) {
-      const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      out_.push_back({self_, child_, r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1,
-                      fromBt(r.m_hitPointLocal), fromBt(n.normalized())});
+      const btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      out_.push_back({self_, child_, r.m_hitCollisionObject,
+                      r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, fromBt(r.m_hitPointLocal),
+                      fromBt(n.normalized())});
     }
     return m_closestHitFraction;  // unchanged, so every hit is reported
   }
@@ -145,7 +147,8 @@ void updateContacts(WorldState& s, const std::vector<SweptContact>& swept) {
   }
   // A sweep only adds pairs the end pose no longer shows.
   for (const SweptContact& c : swept)
-    if (s.pairAllowed(c.self, c.other)) addPair(current, c.self, c.selfChild, c.other, c.otherChild, c.point, c.normal, 0);
+    if (s.pairAllowed(c.self, c.other))
+      addPair(current, c.self, c.selfChild, c.other, c.otherChild, c.point, c.normal, 0);
 
   s.events.clear();
   auto prev = s.pairs.begin();
@@ -155,7 +158,8 @@ void updateContacts(WorldState& s, const std::vector<SweptContact>& swept) {
       if (prev->second.trigger) s.events.push_back(event(ContactKind::TriggerExit, prev->second));
       ++prev;
     } else if (prev == s.pairs.end() || cur->first < prev->first) {
-      s.events.push_back(event(cur->second.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionStart, cur->second));
+      s.events.push_back(
+          event(cur->second.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionStart, cur->second));
       ++cur;
     } else {
       if (cur->second.trigger) s.events.push_back(event(ContactKind::TriggerStay, cur->second));

@@ -89,7 +89,6 @@ struct Body {
   ColliderKey key(bool trigger, int child) const { return {index, generation, colliderId(trigger, child), trigger}; }
 };
 
-struct Body;
 Body* bodyOf(const btCollisionObject* object);
 bool isTriggerObject(const btCollisionObject* object);
 

@@ -171,8 +171,8 @@ void walk(const btDbvtNode* root, const Ray& r, Best& best, const Leaf& leaf) {
   if (root && enterBox(r, root->volume.Mins(), root->volume.Maxs(), best.t, entry)) walkEntered(root, r, best, leaf);
 }
 
-void testChild(const btCollisionObject* object, const btCompoundShape* compound, int child, const btTransform& objectPose,
-               const Ray& world, Best& best) {
+void testChild(const btCollisionObject* object, const btCompoundShape* compound, int child,
+               const btTransform& objectPose, const Ray& world, Best& best) {
   const btTransform pose = objectPose * compound->getChildTransform(child);
   const btMatrix3x3 toLocal = pose.getBasis().transpose();
   const Ray local = makeRay(toLocal * (world.origin - pose.getOrigin()), toLocal * world.dir);
@@ -232,34 +232,3 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
 }
 
 }  // namespace nn::physics
-// TEMP reference
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-namespace nn::physics {
-std::optional<RayHit> PhysicsWorld::raycastReference(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers) const {
-  const Vec3 dir = normalize(direction);
-  const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-  struct Callback : btCollisionWorld::ClosestRayResultCallback {
-    Callback(const btVector3& a, const btVector3& b, QueryFilter f) : ClosestRayResultCallback(a, b), filter(f) {
-      m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject)); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    QueryFilter filter;
-    int child = -1;
-  } callback(from, to, {layerMask, hitTriggers, nullptr});
-  s_->world->rayTest(from, to, callback);
-  if (!callback.hasHit()) return std::nullopt;
-  const Body* b = bodyOf(callback.m_collisionObject);
-  RayHit hit;
-  hit.colliderId = b->colliderId(isTriggerObject(callback.m_collisionObject), callback.child);
-  hit.bodyId = b->userId;
-  hit.body = b->id();
-  hit.point = fromBt(callback.m_hitPointWorld);
-  hit.normal = fromBt(callback.m_hitNormalWorld.normalized());
-  hit.distance = callback.m_closestHitFraction * maxDistance;
-  return hit;
-}
-}

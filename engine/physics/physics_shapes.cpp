@@ -17,9 +17,12 @@ constexpr float kBoxMargin = 0.04f;
 
 const char* shapeKindName(ShapeKind kind) {
   switch (kind) {
-    case ShapeKind::Box: return "box";
-    case ShapeKind::Sphere: return "sphere";
-    case ShapeKind::Capsule: return "capsule";
+    case ShapeKind::Box:
+      return "box";
+    case ShapeKind::Sphere:
+      return "sphere";
+    case ShapeKind::Capsule:
+      return "capsule";
   }
   return "unknown";
 }
@@ -32,9 +35,12 @@ float capsuleCylinder(const ShapeDef& s) { return std::max(0.0f, s.height - 2 * 
 float volume(const ShapeDef& s) {
   const float sphere = 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
   switch (s.kind) {
-    case ShapeKind::Box: return 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-    case ShapeKind::Sphere: return sphere;
-    case ShapeKind::Capsule: return sphere + kPi * s.radius * s.radius * capsuleCylinder(s);
+    case ShapeKind::Box:
+      return 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case ShapeKind::Sphere:
+      return sphere;
+    case ShapeKind::Capsule:
+      return sphere + kPi * s.radius * s.radius * capsuleCylinder(s);
   }
   return 0;
 }
@@ -51,8 +57,10 @@ std::unique_ptr<btCollisionShape> makeChild(const ShapeDef& s) {
       box->setMargin(std::min(kBoxMargin, 0.25f * smallestHalfSize(s)));
       return box;
     }
-    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(s.radius);
-    case ShapeKind::Capsule: return std::make_unique<btCapsuleShape>(s.radius, capsuleCylinder(s));
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(s.radius);
+    case ShapeKind::Capsule:
+      return std::make_unique<btCapsuleShape>(s.radius, capsuleCylinder(s));
   }
   return nullptr;
 }
@@ -68,8 +76,8 @@ void validateShapes(const std::vector<ShapeDef>& shapes, const char* where, uint
   for (size_t i = 0; i < shapes.size(); ++i) {
     const ShapeDef& s = shapes[i];
     auto fail = [&](const std::string& what) {
-      throw std::invalid_argument(fmt::format("{}: body {} shape {} ({}): {}", where, bodyUserId, i,
-                                              shapeKindName(s.kind), what));
+      throw std::invalid_argument(
+          fmt::format("{}: body {} shape {} ({}): {}", where, bodyUserId, i, shapeKindName(s.kind), what));
     };
     if (s.kind != ShapeKind::Box && s.kind != ShapeKind::Sphere && s.kind != ShapeKind::Capsule)
       fail(fmt::format("unknown shape kind {}", static_cast<int>(s.kind)));
@@ -137,7 +145,8 @@ void buildShapes(Body& b) {
   b.comRotation = fromBt(principal.getRotation());
 
   const btTransform toCom = principal.inverse();
-  for (size_t i = 0; i < solidChildren.size(); ++i) b.solidShape->addChildShape(toCom * solidLocal[i], solidChildren[i]);
+  for (size_t i = 0; i < solidChildren.size(); ++i)
+    b.solidShape->addChildShape(toCom * solidLocal[i], solidChildren[i]);
   if (!triggerChildren.empty()) {
     b.triggerShape = std::make_unique<btCompoundShape>();
     for (size_t i = 0; i < triggerChildren.size(); ++i)

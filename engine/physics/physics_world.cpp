@@ -156,7 +156,8 @@ void applyGravity(const WorldState& s, Body& b) {
 }
 
 // Creates the Bullet objects for the body's kind and shapes with its origin at `origin`.
-void createObjects(WorldState& s, Body& b, const btTransform& origin, const btVector3& linear, const btVector3& angular) {
+void createObjects(WorldState& s, Body& b, const btTransform& origin, const btVector3& linear,
+                   const btVector3& angular) {
   buildShapes(b);
   const btTransform pose = origin * comFrame(b);
   if (b.kind == BodyKind::Static) {
@@ -191,9 +192,9 @@ void createObjects(WorldState& s, Body& b, const btTransform& origin, const btVe
     b.trigger = std::make_unique<btCollisionObject>();
     b.trigger->setCollisionShape(b.triggerShape.get());
     b.trigger->setWorldTransform(pose);
-    b.trigger->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                 (b.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
-                                                             : btCollisionObject::CF_KINEMATIC_OBJECT));
+    b.trigger->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (b.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT));
     b.trigger->setUserPointer(&b);
     b.trigger->setUserIndex2(1);
   }
@@ -270,18 +271,21 @@ PhysicsWorld::~PhysicsWorld() = default;
 BodyId PhysicsWorld::createBody(const BodyDef& def) {
   constexpr const char* where = "PhysicsWorld::createBody";
   if (def.kind != BodyKind::Static && def.kind != BodyKind::Dynamic && def.kind != BodyKind::Kinematic)
-    throw std::invalid_argument(fmt::format("{}: body {}: unknown kind {}", where, def.userId, static_cast<int>(def.kind)));
+    throw std::invalid_argument(
+        fmt::format("{}: body {}: unknown kind {}", where, def.userId, static_cast<int>(def.kind)));
   checkLayer(def.layer, where);
   if (def.kind != BodyKind::Static) checkMass(def.mass, where, def.userId);
   checkPose(def.position, def.rotation, where, def.userId);
-  auto checkRange = [&](float v, const char* field, float hi) {
-    if (!(v >= 0 && v <= hi))
-      throw std::invalid_argument(fmt::format("{}: body {}: {} must be in 0..{}, got {}", where, def.userId, field, hi, v));
+  if (!(def.friction >= 0) || !std::isfinite(def.friction))
+    throw std::invalid_argument(
+        fmt::format("{}: body {}: friction must be 0 or more, got {}", where, def.userId, def.friction));
+  auto checkRange = [&](float v, const char* field) {
+    if (!(v >= 0 && v <= 1))
+      throw std::invalid_argument(fmt::format("{}: body {}: {} must be in 0..1, got {}", where, def.userId, field, v));
   };
-  checkRange(def.friction, "friction", 1e6f);
-  checkRange(def.restitution, "restitution", 1);
-  checkRange(def.linearDamping, "linearDamping", 1);
-  checkRange(def.angularDamping, "angularDamping", 1);
+  checkRange(def.restitution, "restitution");
+  checkRange(def.linearDamping, "linearDamping");
+  checkRange(def.angularDamping, "angularDamping");
   validateShapes(def.shapes, where, def.userId);
 
   uint32_t index;
@@ -342,7 +346,8 @@ void PhysicsWorld::setShapes(BodyId id, std::vector<ShapeDef> shapes) {
   validateShapes(shapes, "PhysicsWorld::setShapes", b->userId);
   b->shapes = std::move(shapes);
   btRigidBody* rb = b->rigid();
-  rebuild(*s_, *b, rb ? rb->getLinearVelocity() : btVector3(0, 0, 0), rb ? rb->getAngularVelocity() : btVector3(0, 0, 0));
+  rebuild(*s_, *b, rb ? rb->getLinearVelocity() : btVector3(0, 0, 0),
+          rb ? rb->getAngularVelocity() : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
@@ -371,7 +376,8 @@ void PhysicsWorld::setKind(BodyId id, BodyKind kind) {
   Body* b = s_->find(id);
   if (!b || b->kind == kind) return;
   if (kind != BodyKind::Static && kind != BodyKind::Dynamic && kind != BodyKind::Kinematic)
-    throw std::invalid_argument(fmt::format("PhysicsWorld::setKind: body {}: unknown kind {}", b->userId, static_cast<int>(kind)));
+    throw std::invalid_argument(
+        fmt::format("PhysicsWorld::setKind: body {}: unknown kind {}", b->userId, static_cast<int>(kind)));
   if (kind != BodyKind::Static) checkMass(b->mass, "PhysicsWorld::setKind", b->userId);
   b->kind = kind;
   b->sweepPending = false;

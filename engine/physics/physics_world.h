@@ -2,6 +2,7 @@
 // Rigid bodies, colliders, triggers and scene queries. Knows nothing of scene
 // objects: bodies and colliders carry caller-chosen ids that come back in
 // events and query results. Units are metres, seconds, kilograms and radians.
+// Not thread-safe: one thread drives a world.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,26 +26,26 @@ constexpr int kLayerCount = 32;
 
 struct ShapeDef {
   ShapeKind kind = ShapeKind::Box;
-  Vec3 center{};                        // offset from the body origin, body-local
-  Quat rotation{};                      // body-local
-  Vec3 halfExtents{0.5f, 0.5f, 0.5f};   // box
-  float radius = 0.5f;                  // sphere, capsule
-  float height = 2.0f;                  // capsule: total height including caps, along local Y
-  bool trigger = false;                 // reports overlaps, never pushes anything
-  uint64_t userId = 0;                  // the collider's id, reported back
+  Vec3 center{};                       // offset from the body origin, body-local
+  Quat rotation{};                     // body-local
+  Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
+  float radius = 0.5f;                 // sphere, capsule
+  float height = 2.0f;                 // capsule: total height including caps, along local Y
+  bool trigger = false;                // reports overlaps, never pushes anything
+  uint64_t userId = 0;                 // the collider's id, reported back
 };
 
 struct BodyDef {
   BodyKind kind = BodyKind::Static;
   Vec3 position{};
   Quat rotation{};
-  float mass = 1.0f;                    // kg; kept for a kinematic body should it turn dynamic
+  float mass = 1.0f;  // kg; kept for a kinematic body should it turn dynamic
   bool gravity = true;
-  bool lockRotation = false;            // dynamic: never rotates from contacts
+  bool lockRotation = false;  // dynamic: never rotates from contacts
   float friction = 0.6f, restitution = 0.0f;
   float linearDamping = 0.0f, angularDamping = 0.05f;  // fraction of velocity lost per second, 0..1
-  int layer = 0;                        // 0..31
-  uint64_t userId = 0;                  // the body's id (the object carrying the rigid body); 0 for Static
+  int layer = 0;                                       // 0..31
+  uint64_t userId = 0;  // the body's id (the object carrying the rigid body); 0 for Static
   std::vector<ShapeDef> shapes;
 };
 
@@ -56,11 +57,11 @@ struct BodyId {
 };
 
 struct RayHit {
-  uint64_t colliderId = 0;              // the hit shape's userId
-  uint64_t bodyId = 0;                  // its body's userId
+  uint64_t colliderId = 0;  // the hit shape's userId
+  uint64_t bodyId = 0;      // its body's userId
   BodyId body;
-  Vec3 point, normal;                   // world space; normal faces the ray
-  float distance = 0;                   // along the ray from its origin
+  Vec3 point, normal;  // world space; normal faces the ray
+  float distance = 0;  // along the ray from its origin
 };
 
 enum class ContactKind { CollisionStart, TriggerEnter, TriggerStay, TriggerExit };
@@ -69,7 +70,7 @@ enum class ContactKind { CollisionStart, TriggerEnter, TriggerStay, TriggerExit 
 struct ContactEvent {
   ContactKind kind = ContactKind::CollisionStart;
   uint64_t colliderA = 0, bodyA = 0, colliderB = 0, bodyB = 0;
-  Vec3 point, normal;                   // world space; an exit repeats the last known contact
+  Vec3 point, normal;  // world space; an exit repeats the last known contact
 };
 
 class PhysicsWorld {
@@ -130,17 +131,17 @@ class PhysicsWorld {
 
   /// Exactly one simulation step of dt seconds (dt > 0, else std::invalid_argument).
   void step(float dt);
-  /// Events of the last step in a deterministic order; valid until the next step.
+  /// Events of the last step, ordered by pair (body creation slot, then collider id); valid until the next step.
   const std::vector<ContactEvent>& events() const;
 
   /// Closest hit within maxDistance along direction (any length), on layers in layerMask.
+  /// A collider the ray starts inside is not hit.
   std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = ~0u,
                                 bool hitTriggers = false, BodyId ignore = {}) const;
 
-  std::optional<RayHit> raycastReference(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = ~0u, bool hitTriggers = false) const;
   struct SweepHit {
-    float fraction = 0;                 // 0..1 of the way from `from` to `to`
-    Vec3 point, normal;                 // normal points back at the capsule
+    float fraction = 0;  // 0..1 of the way from `from` to `to`
+    Vec3 point, normal;  // normal points back at the capsule
     uint64_t colliderId = 0;
   };
   /// Moves an upright capsule (height includes the caps) from `from` to `to` (its centre) and

@@ -185,6 +185,20 @@ TEST(PhysicsWorldBodies, KinematicTurnedDynamicSettlesWithoutExploding) {
   EXPECT_NEAR(positionOf(w, id).y, 2, 1e-5f) << "back to kinematic: no gravity";
 }
 
+TEST(PhysicsWorldBodies, KinematicPushesDynamicAndIsNotPushed) {
+  PhysicsWorld w;
+  addFloor(w);
+  const BodyId crate = w.createBody(body(BodyKind::Dynamic, {0, 0.5f, 0}, {box({0.5f, 0.5f, 0.5f})}, 5));
+  const BodyId pusher = w.createBody(body(BodyKind::Kinematic, {-2, 0.5f, 0}, {box({0.5f, 0.5f, 0.5f})}, 6));
+  for (int i = 0; i < 120; ++i) w.step(kDt);  // the crate falls asleep
+  for (int i = 1; i <= 60; ++i) {
+    w.setPose(pusher, {-2 + 0.05f * static_cast<float>(i), 0.5f, 0}, Quat{});
+    w.step(kDt);
+  }
+  EXPECT_NEAR(positionOf(w, pusher).x, 1, 1e-5f);
+  EXPECT_GT(positionOf(w, crate).x, 1.9f) << "pushed ahead of the kinematic box";
+}
+
 TEST(PhysicsWorldBodies, RemovingOrMovingSupportWakesSleepers) {
   PhysicsWorld w;
   addFloor(w);
@@ -288,11 +302,13 @@ TEST(PhysicsWorldContacts, FastKinematicSweepsThroughThinColliders) {
 TEST(PhysicsWorldContacts, TriggerShapesNeverPush) {
   PhysicsWorld w;
   // One static body: a solid floor and a trigger volume above it.
-  w.createBody(body(BodyKind::Static, {0, 0, 0}, {box({5, 0.5f, 5}, 1, {0, -0.5f, 0}), box({2, 1, 2}, 2, {0, 1, 0}, true)}));
+  w.createBody(
+      body(BodyKind::Static, {0, 0, 0}, {box({5, 0.5f, 5}, 1, {0, -0.5f, 0}), box({2, 1, 2}, 2, {0, 1, 0}, true)}));
   const BodyId ball = w.createBody(body(BodyKind::Dynamic, {0, 4, 0}, {sphere(0.25f, 90)}, 9));
   // A dynamic crate with a sensor hanging below it, away from the trigger volume.
-  const BodyId crate = w.createBody(
-      body(BodyKind::Dynamic, {4, 3, 0}, {box({0.4f, 0.4f, 0.4f}, 80), box({0.3f, 0.3f, 0.3f}, 81, {0, -0.6f, 0}, true)}, 8));
+  const BodyId crate =
+      w.createBody(body(BodyKind::Dynamic, {4, 3, 0},
+                        {box({0.4f, 0.4f, 0.4f}, 80), box({0.3f, 0.3f, 0.3f}, 81, {0, -0.6f, 0}, true)}, 8));
   int ballEnters = 0, ballStarts = 0, sensorEnters = 0;
   std::vector<ContactEvent> last;
   for (int i = 0; i < 240; ++i) {
@@ -388,25 +404,26 @@ TEST(PhysicsWorldQueries, RaycastHonoursLayersTriggersAndIgnore) {
   const BodyId wall = w.createBody(body(BodyKind::Static, {0, 0, 6}, {box({1, 1, 0.1f}, 40)}));
   struct Case {
     const char* name;
-    float range;
+    float startZ, range;
     uint32_t mask;
     bool triggers;
     BodyId ignore;
     uint64_t collider;  // 0: no hit
     BodyId body;
-    float distance;
+    float hitZ;
   };
   const Case cases[] = {
-      {"nearest solid", 15, ~0u, false, {}, 30, blocker, 2.9f},
-      {"mask skips the nearer blocker", 15, ~0u & ~(1u << 1), false, {}, 40, wall, 5.9f},
-      {"triggers when asked", 15, ~0u, true, {}, 20, trigger, 1.9f},
-      {"ignored body", 15, ~0u, false, blocker, 40, wall, 5.9f},
-      {"out of range", 2.5f, ~0u, false, {}, 0, {}, 0},
-      {"nothing on the mask", 15, 1u << 7, true, {}, 0, {}, 0},
+      {"nearest solid", 0, 15, ~0u, false, {}, 30, blocker, 2.9f},
+      {"mask skips the nearer blocker", 0, 15, ~0u & ~(1u << 1), false, {}, 40, wall, 5.9f},
+      {"triggers when asked", 0, 15, ~0u, true, {}, 20, trigger, 1.9f},
+      {"not the trigger it starts in", 2, 15, ~0u, true, {}, 30, blocker, 2.9f},
+      {"ignored body", 0, 15, ~0u, false, blocker, 40, wall, 5.9f},
+      {"out of range", 0, 2.5f, ~0u, false, {}, 0, {}, 0},
+      {"nothing on the mask", 0, 15, 1u << 7, true, {}, 0, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto hit = w.raycast({0, 0.2f, 0}, {0, 0, 2}, c.range, c.mask, c.triggers, c.ignore);
+    const auto hit = w.raycast({0, 0.2f, c.startZ}, {0, 0, 2}, c.range, c.mask, c.triggers, c.ignore);
     if (c.collider == 0) {
       EXPECT_FALSE(hit.has_value());
       continue;
@@ -414,9 +431,43 @@ TEST(PhysicsWorldQueries, RaycastHonoursLayersTriggersAndIgnore) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->colliderId, c.collider);
     EXPECT_EQ(hit->body, c.body);
-    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
-    EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->distance, c.hitZ - c.startZ, 1e-4f);
+    EXPECT_NEAR(hit->point.z, c.hitZ, 1e-4f);
     EXPECT_NEAR(hit->normal.z, -1, 1e-4f);
+  }
+}
+
+TEST(PhysicsWorldQueries, RaycastHitsRoundShapesExactly) {
+  PhysicsWorld w;
+  w.createBody(body(BodyKind::Static, {0, 0, 5}, {sphere(0.5f, 1)}));
+  w.createBody(body(BodyKind::Static, {3, 0, 5}, {capsule(0.3f, 1.8f, 2)}));
+  struct Case {
+    const char* name;
+    Vec3 origin, direction;
+    uint64_t collider;
+    float distance;
+    Vec3 normal;
+  };
+  const float s = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"sphere front", {0, 0, 0}, {0, 0, 1}, 1, 4.5f, {0, 0, -1}},
+      {"sphere off centre", {0, 0.3f, 0}, {0, 0, 1}, 1, 5 - 0.4f, {0, 0.6f, -0.8f}},
+      {"capsule side", {3, 0.5f, 0}, {0, 0, 1}, 2, 4.7f, {0, 0, -1}},
+      {"capsule top cap", {3, 5, 5}, {0, -1, 0}, 2, 4.1f, {0, 1, 0}},
+      {"capsule cap at 45 degrees", {3 - 0.3f * s - 1, 0.6f + 0.3f * s, 5}, {1, 0, 0}, 2, 1, {-s, s, 0}},
+      {"past the capsule end", {3, 0.95f, 0}, {0, 0, 1}, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hit = w.raycast(c.origin, c.direction, 15);
+    if (c.collider == 0) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->colliderId, c.collider);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+    EXPECT_NEAR(dot(hit->normal, c.normal), 1, 1e-4f);
   }
 }
 
@@ -569,9 +620,12 @@ std::vector<float> runScene() {
   w.createBody(body(BodyKind::Static, {0, 1, 0}, {box({3, 1, 3}, 2, {}, true)}));
   std::vector<BodyId> ids;
   for (int i = 0; i < 12; ++i) {
-    BodyDef d = body(BodyKind::Dynamic, {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)},
-                     {i % 2 ? box({0.5f, 0.3f, 0.4f}, 100u + static_cast<uint64_t>(i)) : sphere(0.35f, 100u + static_cast<uint64_t>(i))},
-                     static_cast<uint64_t>(i + 10));
+    BodyDef d =
+        body(BodyKind::Dynamic,
+             {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)},
+             {i % 2 ? box({0.5f, 0.3f, 0.4f}, 100u + static_cast<uint64_t>(i))
+                    : sphere(0.35f, 100u + static_cast<uint64_t>(i))},
+             static_cast<uint64_t>(i + 10));
     d.rotation = Quat::euler({10.0f * static_cast<float>(i), 7.0f * static_cast<float>(i), 0});
     ids.push_back(w.createBody(d));
   }
