@@ -9,29 +9,14 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "support/fixture_world.h"
 
 namespace nn::mediatest {
 
 namespace fs = std::filesystem;
 
-inline fs::path freshDataDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  fs::path dir = fs::path(::testing::TempDir()) / ("nn-media-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-inline WorldDef mediaWorldDef(const fs::path& dataDir) {
-  WorldDef def;
-  def.assetsDir = NN_FIXTURES_DIR;
-  def.dataDir = dataDir;
-  def.logToStderr = false;
-  return def;
-}
+inline fs::path freshDataDir() { return test::freshDataDir("media"); }
+inline WorldDef mediaWorldDef(const fs::path& dataDir) { return test::fixtureWorldDef(dataDir); }
 
 class MediaWorldTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "support/fixture_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
@@ -19,24 +20,8 @@ namespace nn::uitest {
 
 namespace fs = std::filesystem;
 
-inline fs::path freshDataDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  fs::path dir = fs::path(::testing::TempDir()) / ("nn-ui-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-inline WorldDef uiWorldDef(const fs::path& dataDir) {
-  WorldDef def;
-  def.assetsDir = NN_FIXTURES_DIR;
-  def.dataDir = dataDir;
-  def.logToStderr = false;
-  return def;
-}
+inline fs::path freshDataDir() { return test::freshDataDir("ui"); }
+inline WorldDef uiWorldDef(const fs::path& dataDir) { return test::fixtureWorldDef(dataDir); }
 
 class UiWorldTest : public ::testing::Test {
  protected:
