@@ -6,6 +6,10 @@
 #include "app/options.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "game/console_commands.h"
+#include "game/game_setup.h"
+#include "platform/analytics/analytics_service.h"
+#include "state/game_world.h"
 
 namespace {
 
@@ -34,6 +38,13 @@ int run(const nn::AppOptions& options) {
   def.dataDir = options.dataDir;
   def.seed = options.seed;
   nn::World world(def);
+  // The game's process-wide services point into this world: they let go of it before it goes.
+  struct Release {
+    ~Release() {
+      nn::setGameWorld(nullptr);
+      nn::installAnalyticsService(nullptr);
+    }
+  } release;
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();
@@ -88,6 +99,14 @@ int main(int argc, char** argv) {
     std::fputs(nn::usageText().c_str(), stdout);
     return 0;
   }
+  // --level without --scene jumps straight into the gameplay scene.
+  if (options->level && !options->sceneGiven) {
+    options->scene = "GamePlay";
+    options->sceneGiven = true;
+  }
+  nn::AppHooks& hooks = nn::appHooks();
+  hooks.setup = [](nn::World& world, const nn::AppOptions& o) { nn::startGame(world, o.level, o.dataDir); };
+  hooks.addCommands = [](nn::Console& console, nn::World&) { nn::addGameCommands(console); };
   try {
     return run(*options);
   } catch (const std::exception& e) {

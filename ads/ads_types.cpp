@@ -1,0 +1,49 @@
+#include "ads/ads_types.h"
+
+#include "ads/ad_handler.h"
+#include "ads/log_helper.h"
+#include "ads/r4m_ad_handler.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/reflection.h"
+
+namespace nn {
+
+void registerAdsTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerEngineTypes();
+  TypeRegistry& r = typeRegistry();
+  using H = AdHandler;
+  r.add<AdHandler, Component>("AdHandler")
+      .field("EnableTestModeAds", &H::EnableTestModeAds)
+      .field("DisableDebugLogs", &H::DisableDebugLogs)
+      .field("Loading", &H::Loading)
+      .field("a", &H::a)
+      .op("IsInterstitialAdReady", &H::IsInterstitialAdReady)
+      .op("ShowInterstitialAd", &H::ShowInterstitialAd)
+      .op("showWaitInterstitial", &H::showWaitInterstitial)
+      .op("LoadInterstitialAd", &H::LoadInterstitialAd)
+      .op("IsSmallFirstBannerReady", &H::IsSmallFirstBannerReady)
+      .op("Load_SmallBanner1", &H::Load_SmallBanner1)
+      .op("Show_SmallBanner1", &H::Show_SmallBanner1)
+      .op("Hide_SmallBanner1Event", &H::Hide_SmallBanner1Event)
+      .op("IsSecondBannerReady", &H::IsSecondBannerReady)
+      .op("Load_SmallBanner2", &H::Load_SmallBanner2)
+      .op("Show_SmallBanner2", &H::Show_SmallBanner2)
+      .op("Hide_SmallBanner2Event", &H::Hide_SmallBanner2Event)
+      .op("IsMediumBannerReady", &H::IsMediumBannerReady)
+      .op("LoadMediumBanner", &H::LoadMediumBanner)
+      .op("ShowMediumBanner", static_cast<void (H::*)()>(&H::ShowMediumBanner))
+      .op("HideMediumBannerEvent", &H::HideMediumBannerEvent)
+      .op("IsRewardedAdReady", &H::IsRewardedAdReady)
+      .op("LoadRewardedVideo", &H::LoadRewardedVideo)
+      .op("LoadRewardedInterstitial", &H::LoadRewardedInterstitial)
+      .op("IsRewardedInterstitialAdReady", &H::IsRewardedInterstitialAdReady)
+      .op("ShowRewardVideo", &H::ShowRewardVideo)
+      .op("GiveReward", &H::GiveReward);
+  r.add<LogHelper, Component>("LogHelper");
+  r.add<R4MAdHandler, Component>("R4MAdHandler");
+}
+
+}  // namespace nn

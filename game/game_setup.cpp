@@ -1,0 +1,33 @@
+#include "game/game_setup.h"
+
+#include <memory>
+
+#include "ads/ads_types.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/world.h"
+#include "game/baby.h"
+#include "game/game_play_manager.h"
+#include "game/pickable_item.h"
+#include "platform/analytics/analytics_service.h"
+#include "state/game_constants.h"
+#include "state/game_world.h"
+
+namespace nn {
+
+void registerGameTypes() {
+  registerEngineTypes();
+  registerAdsTypes();
+  registerLevelFlowTypes();
+  registerInteractionTypes();
+  registerReactionTypes();
+}
+
+void startGame(World& world, std::optional<int> level, const std::filesystem::path& dataDir) {
+  registerGameTypes();
+  setGameWorld(&world);
+  installAnalyticsService(makeLocalAnalytics(dataDir, &world.log()));
+  if (!GameConstants::storeSettingError().empty()) world.log().warning(GameConstants::storeSettingError());
+  if (level) GameConstants::activeLevel = *level;
+}
+
+}  // namespace nn
