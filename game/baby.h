@@ -1,0 +1,42 @@
+#pragma once
+// The baby's contact reactions: landing in its bed, lying on the changing table and bumping into a
+// horror object while carried move the level on. Also carries the objects shown on the baby.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+
+namespace nn {
+
+class GamePlayManager;
+
+/// Registers Baby, CollisionScript, FollowArrow, FootStep and HeadLookAt with every field and
+/// operation (idempotent).
+void registerReactionTypes();
+
+class Baby : public Component {
+ public:
+  ObjectRef pacifier;        ///< shown in the baby's mouth once given (inactive in the scene)
+  ObjectRef bottle;          ///< shown at the baby once given (inactive in the scene)
+  ObjectRef gas;             ///< the gas cloud of a dirty diaper (inactive in the scene)
+  Ref<GamePlayManager> gpm;  ///< the level flow; looked up when the scene starts
+
+  /// Completes the level (GamePlayManager::LevelComplete); run as a delayed call by the reactions.
+  void complete();
+
+ protected:
+  void onStart() override;
+  /// Reacts to the tag of the touched collider's object: "bed", "change" or "horror".
+  void onCollisionStart(const Collision& collision) override;
+
+ private:
+  friend void registerReactionTypes();
+  void onBed();
+  void onChange();
+  void onHorror(GameObject& horror);
+  /// Takes the shared one-shot of the "change" and "horror" reactions; false once it is used up.
+  bool takeOneShot();
+
+  bool oneTimeCheck = false;  // one one-shot for "change" and "horror" together
+};
+
+}  // namespace nn

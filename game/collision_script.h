@@ -1,0 +1,31 @@
+#pragma once
+// The trigger volume in the bedroom doorway: the player walking in slams and locks the bedroom door
+// (levels 7 and 11), once per scene.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+
+namespace nn {
+
+class GamePlayManager;
+
+class CollisionScript : public Component {
+ public:
+  Ref<GamePlayManager> gpm;  ///< the level flow; looked up when the scene starts
+
+ protected:
+  void onStart() override;
+  /// Solid contact: logs both names; the player in level 7 locks the door.
+  void onCollisionStart(const Collision& collision) override;
+  /// The player entering the volume locks the door in level 7 or 11.
+  void onTriggerEnter(Collider& other) override;
+
+ private:
+  friend void registerReactionTypes();
+  /// Uses the one-shot, runs the door event and switches this object off.
+  void closeDoor(void (GamePlayManager::*event)());
+
+  bool oneTimeCheck = false;  // the trigger's one-shot
+};
+
+}  // namespace nn

@@ -1,0 +1,31 @@
+#include "game/head_look_at.h"
+
+#include <stdexcept>
+
+#include "engine/core/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace nn {
+
+void HeadLookAt::onStart() {
+  anim = object().getComponent<Animator>();
+  if (!anim)
+    throw std::runtime_error("HeadLookAt on '" + object().path() + "' needs an Animator on the same object");
+  // The animator runs the hook only while this component is active and enabled, so the grab
+  // system's enable/disable is all it takes to stop and resume the look.
+  hook = anim->addIkPassHook(*this, [this] { lookAtTarget(); });
+}
+
+void HeadLookAt::onDestroy() {
+  if (Animator* a = anim.get(); a && hook) a->removeIkPassHook(hook);
+  hook = 0;
+}
+
+void HeadLookAt::lookAtTarget() {
+  const Vec3 at = target->position();
+  anim->setLookAtWeight(1, 0.5f, 1, 0.5f, 0.5f);
+  anim->setLookAtPosition(at);
+}
+
+}  // namespace nn
