@@ -1,0 +1,328 @@
+#include "game/simple_grab_system.h"
+
+#include "engine/core/animator.h"
+#include "engine/core/audio.h"
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/graphics.h"
+#include "game/baby.h"
+#include "game/game_play_manager.h"
+#include "game/grab_internal.h"
+#include "game/head_look_at.h"
+#include "game/layers.h"
+#include "game/level_manager.h"
+#include "state/game_constants.h"
+
+namespace nn {
+
+using grab::need;
+
+namespace {
+const char* word(bool flag) { return flag ? "True" : "False"; }
+}  // namespace
+
+void SimpleGrabSystem::onStart() { gpm = world().findComponent<GamePlayManager>(); }
+
+GameObject* SimpleGrabSystem::castAim(float range) {
+  ++raysLastFrame_;
+  Ray ray = characterCamera->viewportPointToRay({0.5f, 0.5f});
+  auto hit = world().physics().raycast(ray.origin, ray.direction, range, layers::kAimMask);
+  if (!hit) return nullptr;
+  return hit->object ? hit->object : hit->colliderObject;
+}
+
+void SimpleGrabSystem::onFrame() {
+  raysLastFrame_ = 0;
+  if (GameConstants::isDemonActive && !demonAttackCheck) {
+    demonAttackCheck = true;
+    invoke("attack", 5.0f);
+  }
+
+  GameObject* hit = castAim(kAimRange);
+  if (!hit) return;  // caption and aim stay as they were; a press goes nowhere
+  rayCastItem = hit;
+  const bool pressed = world().input().buttonDown("Fire1");
+  PickableItem* aimed = hit->getComponent<PickableItem>();
+  if (!aimed) {
+    ActionTxtToShow->text = "";
+    if (pressed && pickedItem) dropHeld();
+    return;
+  }
+  ActionTxtToShow->text = aimed->actionTxt;
+  if (!pressed) return;
+
+  if (pickedItem) {
+    // Using works at aiming range: the baby can be handed things from across the room.
+    useHeldItem(*aimed);
+    return;
+  }
+  GameObject* nearHit = castAim(kPickRange);
+  if (!nearHit) return;  // too far to reach
+  PickableItem* it = nearHit->getComponent<PickableItem>();
+  if (!it) return;
+  if (it->currentItem == item::Animation) {
+    if (it->isOpen) {
+      DropItem(*it);
+      it->isOpen = false;
+    } else {
+      PickItem(*it);
+      it->isOpen = true;
+    }
+    return;
+  }
+  const item aimedKind = aimed->currentItem;
+  PickItem(*it);
+  if (GameConstants::activeLevel == 1 && aimedKind == item::Baby) {
+    need<PickableItem>(*gpm->baby, "PickableItem").destinationPoint->setActive(false);
+    gpm->babyLaugh->play();
+    invoke("complete", 2.0f);
+  }
+}
+
+void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
+  const item aimedKind = aimed.currentItem;
+  const item held = pickedItem->currentItem;
+  auto is = [&](item a, item h) { return aimedKind == a && held == h; };
+  auto aimedBaby = [&]() -> Baby& { return need<Baby>(aimed.object(), "Baby"); };
+  auto babyMarker = [&]() -> GameObject& {
+    return *need<PickableItem>(*gpm->baby, "PickableItem").destinationPoint;
+  };
+  GamePlayManager& g = *gpm;
+
+  switch (GameConstants::activeLevel) {
+    case 2:
+      if (!is(item::Baby, item::pacifier)) break;
+      aimedBaby().pacifier->setActive(true);
+      hideHeld();
+      babyMarker().setActive(false);
+      dropHeld();
+      g.babyLaugh->play();
+      invoke("complete", 2.0f);
+      return;
+    case 4:
+      if (!is(item::Baby, item::bottle)) break;
+      aimedBaby().bottle->setActive(true);
+      hideHeld();
+      babyMarker().setActive(false);
+      g.lm->lvl4ChangingTableDest->setActive(false);
+      dropHeld();
+      g.babyLaugh->play();
+      invoke("complete", 2.0f);
+      return;
+    case 5:
+      if (!is(item::Baby, item::Diaper)) break;
+      aimedBaby().gas->setActive(false);
+      hideHeld();
+      g.lm->lvl4ChangingTableDest->setActive(true);
+      dropHeld();
+      g.babyLaugh->play();
+      invoke("complete", 2.0f);
+      return;
+    case 6:
+      if (!is(item::Baby, item::axe)) break;
+      g.level5EndScene();
+      hideHeld();
+      dropHeld();
+      return;
+    case 7:
+      if (!is(item::BRDoor, item::key)) break;
+      g.openLevel6Door();
+      hideHeld();
+      dropHeld();
+      return;
+    case 8:
+      if (!is(item::Baby, item::pacifier)) break;
+      aimedBaby().pacifier->setActive(true);
+      hideHeld();
+      g.setObjective("Baby is Crying Pick Him Up!");
+      need<Animator>(*g.baby, "Animator").setBool("cry", true);
+      g.babyCry->play();
+      g.setArrowTarget(g.baby);
+      dropHeld();
+      return;
+    case 9:
+      useRuleLevel9(aimed, held);
+      return;
+    case 10:
+      if (!is(item::Baby, item::axe)) break;
+      g.level9EndScene();
+      hideHeld();
+      dropHeld();
+      return;
+    case 11:
+      useRuleLevel11(aimed, held);
+      return;
+    default:
+      break;
+  }
+  dropHeld();
+}
+
+// First milestone of level 9: the bottle has been handed over.
+void SimpleGrabSystem::useRuleLevel9(PickableItem& aimed, item held) {
+  const bool onBaby = aimed.currentItem == item::Baby;
+  if (GameConstants::firstObjectiveCleared) {
+    if (onBaby && held == item::Diaper) {
+      need<Baby>(aimed.object(), "Baby").gas->setActive(false);
+      hideHeld();
+      gpm->babyLaugh->play();
+      dropHeld();
+      invoke("complete", 2.0f);
+      return;
+    }
+    dropHeld();
+    return;
+  }
+  if (onBaby && held == item::bottle) {
+    need<Baby>(aimed.object(), "Baby").bottle->setActive(true);
+    hideHeld();
+    dropHeld();
+    invoke("startGas", 3.0f);
+    GameConstants::firstObjectiveCleared = true;
+    return;
+  }
+  dropHeld();
+}
+
+// Level 11 runs door, bottle, diaper: the first milestone is the unlocked door, the second the
+// bottle handed over.
+void SimpleGrabSystem::useRuleLevel11(PickableItem& aimed, item held) {
+  const bool first = GameConstants::firstObjectiveCleared;
+  const bool second = GameConstants::secondObjectiveCleared;
+  world().log().info(fmt::format("first: {} second: {}", word(first), word(second)));
+  const bool onBaby = aimed.currentItem == item::Baby;
+  if (second) {
+    if (onBaby && held == item::Diaper && first) {
+      need<Baby>(aimed.object(), "Baby").gas->setActive(false);
+      hideHeld();
+      gpm->babyLaugh->play();
+      dropHeld();
+      invoke("complete", 2.0f);
+      return;
+    }
+    dropHeld();
+    return;
+  }
+  if (first) {
+    if (onBaby && held == item::bottle) {
+      need<Baby>(aimed.object(), "Baby").bottle->setActive(true);
+      hideHeld();
+      dropHeld();
+      invoke("startGas", 2.0f);
+      GameConstants::secondObjectiveCleared = true;
+      return;
+    }
+    dropHeld();
+    return;
+  }
+  if (aimed.currentItem == item::BRDoor && held == item::key) {
+    gpm->openLevel10Door();
+    hideHeld();
+    dropHeld();
+    GameConstants::firstObjectiveCleared = true;
+    return;
+  }
+  dropHeld();
+}
+
+void SimpleGrabSystem::hideHeld() { pickedItem->object().setActive(false); }
+
+void SimpleGrabSystem::dropHeld() { DropItem(*pickedItem); }
+
+void SimpleGrabSystem::PickItem(PickableItem& it) {
+  GameObject& o = it.object();
+  if (it.isAnimation) {
+    if (it.currentItem == item::BRDoor && it.isLocked)
+      gpm->setObjective("Door is Locked! Find The Key!");
+    else
+      need<Animator>(o, "Animator").setBool("isOpen", true);
+  } else if (it.currentItem == item::LightSwitch) {
+    gpm->toggleLights();
+  } else {
+    // Everything that can fail is looked up before the hand changes, so a badly set up item is
+    // left where it lies instead of half in the hand.
+    if (!it.Rb()) throw NullReference(fmt::format("'{}' has no RigidBody and cannot be carried", o.path()));
+    RigidBody& body = *it.Rb();
+    const bool baby = it.currentItem == item::Baby;
+    HeadLookAt* look = baby ? &need<HeadLookAt>(o, "HeadLookAt") : nullptr;
+    GameObject& anchor = baby ? *slot : *slot2;
+    pickedItem = &it;
+    body.setVelocity({});
+    body.setAngularVelocity({});
+    body.setKinematic(true);
+    o.setParent(&anchor, true);
+    o.setLocalPosition({});
+    o.setLocalEulerAngles({});
+    // The aim ray must see past what the hand holds.
+    heldLayer_ = o.layer();
+    o.setLayer(layers::Held);
+    if (look) look->setEnabled(false);
+  }
+  tempObj = &o;
+  handleObjText();
+}
+
+void SimpleGrabSystem::DropItem(PickableItem& it) {
+  GameObject& o = it.object();
+  if (it.isAnimation) {
+    need<Animator>(o, "Animator").setBool("isOpen", false);
+    return;
+  }
+  if (it.currentItem == item::LightSwitch) {
+    gpm->toggleLights();
+    return;
+  }
+  RigidBody& body = *it.Rb();
+  const bool baby = it.currentItem == item::Baby;
+  if (baby) {
+    need<HeadLookAt>(o, "HeadLookAt").setEnabled(true);
+    need<Animator>(o, "Animator").setBool("idle", true);
+    o.setLocalEulerAngles({});
+  }
+  // Only the item in the hand empties it: a drop of another item (closeFridge) keeps the hand.
+  if (pickedItem.get() == &it) {
+    pickedItem.reset();
+    o.setLayer(heldLayer_);
+  }
+  o.setParent(nullptr, true);
+  body.setKinematic(false);
+  body.addVelocityChange(o.forward() * (baby ? -kDropSpeed : kDropSpeed));
+}
+
+void SimpleGrabSystem::complete() { gpm->LevelComplete(); }
+
+void SimpleGrabSystem::fail() { gpm->GameOver(); }
+
+void SimpleGrabSystem::attack() {
+  switch (GameConstants::activeDemon) {
+    case 0: crawler->setActive(true); break;
+    case 1: scareCrow->setActive(true); break;
+    case 2: slender->setActive(true); break;
+    case 3: slender2->setActive(true); break;
+    default: break;
+  }
+  invoke("fail", 2.0f);
+}
+
+void SimpleGrabSystem::startGas() {
+  GameObject& baby = *gpm->baby;
+  Baby& b = need<Baby>(baby, "Baby");
+  need<Animator>(baby, "Animator").setBool("cry", true);
+  b.gas->setActive(true);
+  b.bottle->setActive(false);
+  gpm->setObjective("Ewwww! Pick Up Baby");
+  gpm->setArrowTarget(gpm->baby);
+  gpm->babyCry->play();
+}
+
+void SimpleGrabSystem::closeFridge() {
+  GameObject& o = *tempObj;
+  need<BoxCollider>(o, "BoxCollider").setEnabled(true);
+  need<Animator>(o, "Animator").setEnabled(true);
+  DropItem(need<PickableItem>(o, "PickableItem"));
+}
+
+}  // namespace nn
