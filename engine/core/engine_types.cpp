@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/media_types.h"
 #include "engine/core/reflection.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/ui_types.h"
 
@@ -17,6 +18,7 @@ void registerEngineTypes() {
   registerMediaTypes(r);
   registerUiTypes(r);
   registerPhysicsTypes();
+  registerCharacterTypes(r);
 }
 
 }  // namespace nn

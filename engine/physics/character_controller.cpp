@@ -1,9 +1,10 @@
 #include "engine/physics/character_controller.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
+#include <utility>
 
 #include "engine/core/camera.h"
 #include "engine/core/object.h"
@@ -104,9 +105,11 @@ struct CharacterController::Query {
 const char* CharacterController::settingsProblem() const {
   if (!finite(radius) || radius <= 0) return "radius must be a positive number";
   if (!finite(height) || height < 2 * radius) return "height must be at least twice the radius";
-  if (!finite(stepOffset) || stepOffset < 0 || stepOffset >= height) return "stepOffset must be 0 or more and below the height";
+  if (!finite(stepOffset) || stepOffset < 0 || stepOffset >= height)
+    return "stepOffset must be 0 or more and below the height";
   if (!finite(slopeLimit) || slopeLimit < 0 || slopeLimit > 90) return "slopeLimit must be within 0..90 degrees";
-  if (!finite(walkSpeed) || !finite(gravity) || !finite(lookSensitivity)) return "walkSpeed, gravity and lookSensitivity must be numbers";
+  if (!finite(walkSpeed) || !finite(gravity) || !finite(lookSensitivity))
+    return "walkSpeed, gravity and lookSensitivity must be numbers";
   if (!finite(minPitch) || !finite(maxPitch) || minPitch > maxPitch) return "minPitch must not exceed maxPitch";
   return nullptr;
 }
@@ -114,7 +117,8 @@ const char* CharacterController::settingsProblem() const {
 bool CharacterController::checkSettings() {
   const char* problem = settingsProblem();
   if (problem && problem != reportedProblem_)
-    world().log().error(fmt::format("CharacterController on '{}': {}; it stands still until fixed", object().path(), problem));
+    world().log().error(
+        fmt::format("CharacterController on '{}': {}; it stands still until fixed", object().path(), problem));
   reportedProblem_ = problem;
   return !problem;
 }
@@ -128,6 +132,10 @@ void CharacterController::warnOnce(bool& flag, const std::string& text) {
 CharacterController::Query CharacterController::makeQuery() {
   PhysicsSystem& ps = world().physics();
   RigidBody* rb = ownBody(object());
+  if (rb && !rb->isKinematic && !warnedDynamic_)
+    warnOnce(warnedDynamic_, fmt::format("CharacterController on '{}': its RigidBody should be kinematic, or the "
+                                         "simulation moves the player too",
+                                         object().path()));
   if (rb != body_.get() || !ps.raw().contains(bodyId_)) {
     body_ = rb;
     bodyId_ = rb ? bodyIdOf(ps.bodyKey(*rb)) : physics::BodyId{};
@@ -135,9 +143,7 @@ CharacterController::Query CharacterController::makeQuery() {
   return {*this, ps, ps.raw(), rb, bodyId_, radius, height, static_cast<std::uint32_t>(collisionMask)};
 }
 
-bool CharacterController::walkable(Vec3 n) const {
-  return n.y >= std::cos(slopeLimit * kDegToRad) - 1e-4f;
-}
+bool CharacterController::walkable(Vec3 n) const { return n.y >= std::cos(slopeLimit * kDegToRad) - 1e-4f; }
 
 bool CharacterController::isGround(Query& q, const SweepHit& hit, Vec3 c) const {
   if (walkable(hit.normal)) return true;
@@ -148,6 +154,15 @@ bool CharacterController::isGround(Query& q, const SweepHit& hit, Vec3 c) const 
   Vec3 origin = hit.point + normalize(away) * kEdgeProbeInset + kUp * kEdgeProbeRise;
   auto ray = q.raw.raycast(origin, -kUp, 2 * kEdgeProbeRise, q.mask, false, q.self);
   return ray && walkable(ray->normal);
+}
+
+bool CharacterController::restingOnGround(Query& q, Vec3 c) const {
+  // Only a plane under the axis at resting distance counts; anything else takes the full sweep.
+  const Vec3 sphere = c - kUp * (height * 0.5f - radius);
+  auto ray = q.raw.raycast(sphere, -kUp, radius + 2 * kSkin, q.mask, false, q.self);
+  if (!ray || !walkable(ray->normal)) return false;
+  float gap = (dot(sphere - ray->point, ray->normal) - radius) / ray->normal.y;
+  return gap >= -1e-3f && gap <= kSkin + 1e-3f;
 }
 
 Vec3 CharacterController::slide(Query& q, Vec3 c, Vec3 motion, SlideMode mode, bool canStep) {
@@ -232,6 +247,12 @@ Vec3 CharacterController::fall(Query& q, Vec3 c, float dy, float snap) {
   }
   float reach = -dy + snap;
   if (reach < kMinMove) return c;
+  // Still resting on the ground it stood on: a ray answers that for a fraction of a sweep's cost.
+  if (snap > 0 && restingOnGround(q, c)) {
+    grounded_ = true;
+    fallSpeed_ = std::max(fallSpeed_, 0.0f);
+    return c;
+  }
   auto hit = q.sweep(c, c - kUp * reach);
   if (!hit) {
     grounded_ = false;
@@ -268,14 +289,16 @@ Vec3 CharacterController::depenetrate(Query& q, Vec3 c) {
     float push = span * (1 - hit->fraction) + kSkin;
     found[count++] = {c + d * push, push};
   }
-  std::sort(found, found + count, [](const Candidate& a, const Candidate& b) { return a.push < b.push; });
+  for (int i = 1; i < count; ++i)  // insertion sort: std::sort on a tiny array trips g++ 12's bounds warning at -O3
+    for (int j = i; j > 0 && found[j].push < found[j - 1].push; --j) std::swap(found[j], found[j - 1]);
   for (int i = 0; i < count; ++i)
     if (!q.overlapsOther(found[i].at)) {
       warnedStuck_ = false;
       return found[i].at;
     }
-  warnOnce(warnedStuck_, fmt::format("CharacterController on '{}' is stuck inside a collider near ({}, {}, {})",
-                                     object().path(), c.x, c.y, c.z));
+  if (!warnedStuck_)
+    warnOnce(warnedStuck_, fmt::format("CharacterController on '{}' is stuck inside a collider near ({}, {}, {})",
+                                       object().path(), c.x, c.y, c.z));
   return c;
 }
 
@@ -335,9 +358,10 @@ void CharacterController::onPhysicsStep() {
 GameObject* CharacterController::cameraObject() {
   GameObject* cam = camera.get();
   if (cam == &object()) {
-    warnOnce(warnedCamera_, fmt::format("CharacterController on '{}': camera must be a child, not the player itself; "
-                                        "pitch is not applied",
-                                        object().path()));
+    if (!warnedCamera_)
+      warnOnce(warnedCamera_, fmt::format("CharacterController on '{}': camera must be a child, not the player itself; "
+                                          "pitch is not applied",
+                                          object().path()));
     return nullptr;
   }
   return cam;

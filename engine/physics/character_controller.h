@@ -18,8 +18,6 @@
 // For triggers to see the player, give it a kinematic RigidBody and a
 // CapsuleCollider of the same size: the body follows the object's transform
 // through the physics system, so it moves (and sweeps) with the controller.
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -52,14 +50,14 @@ class CharacterController : public Component {
   /// Pitch range in degrees (positive looks up).
   float minPitch = -80.0f, maxPitch = 80.0f;
   /// The child carrying the Camera, pitched up and down; unset means the first child with a Camera.
-  ObjectRef camera;
+  Ref<GameObject> camera;
   /// Layers it collides with, one bit per layer (-1: all).
   int collisionMask = -1;
   /// Reads the move and look axes; off, it still falls and snaps to the ground.
   bool inputEnabled = true;
 
-  /// One collide-and-slide move of `motion` (world units) now, climbing steps when grounded; a downward
-  /// part lands it on the ground. Scripted movers call it; the physics step uses the same rules.
+  /// One collide-and-slide move of `motion` (world units) now, climbing steps when grounded; a downward part
+  /// lands it on the ground. It sees colliders as of the last physics step (or PhysicsSystem::sync).
   void move(Vec3 motion);
   /// Stood on walkable ground at the end of the last physics step (or move / teleport).
   bool isGrounded() const { return grounded_; }
@@ -70,8 +68,9 @@ class CharacterController : public Component {
   void teleport(Vec3 position);
   /// Sets the facing at once: yaw in degrees (positive right), pitch clamped to minPitch..maxPitch.
   void setLook(float yawDegrees, float pitchDegrees);
-  /// Sets only the yaw or only the pitch (the console's single-argument form of setLook).
+  /// setLook with the pitch kept (a single-argument form for the console).
   void setYaw(float yawDegrees) { setLook(yawDegrees, pitch()); }
+  /// setLook with the yaw kept.
   void setPitch(float pitchDegrees) { setLook(yaw(), pitchDegrees); }
   /// Current pitch in degrees, positive up, within minPitch..maxPitch.
   float pitch() const;
@@ -97,13 +96,14 @@ class CharacterController : public Component {
   Vec3 fall(Query& q, Vec3 c, float dy, float snap);
   Vec3 depenetrate(Query& q, Vec3 c);
   bool isGround(Query& q, const physics::PhysicsWorld::SweepHit& hit, Vec3 c) const;
+  bool restingOnGround(Query& q, Vec3 c) const;
   bool walkable(Vec3 normal) const;
   void moveNow(Vec3 horizontal, float vertical, float snap, bool stepping);
   GameObject* cameraObject();
   void applyLook();
   void warnOnce(bool& flag, const std::string& text);
 
-  Ref<RigidBody> body_;        // the player's own body, ignored by every query
+  Ref<RigidBody> body_;  // the player's own body, ignored by every query
   physics::BodyId bodyId_;
   float fallSpeed_ = 0;
   bool grounded_ = false;
@@ -112,7 +112,7 @@ class CharacterController : public Component {
   Quat yawWritten_{}, pitchWritten_{};  // what applyLook last wrote; anything else came from outside
   bool lookKnown_ = false;
   const char* reportedProblem_ = nullptr;
-  bool warnedSelf_ = false, warnedStuck_ = false, warnedCamera_ = false;
+  bool warnedSelf_ = false, warnedStuck_ = false, warnedCamera_ = false, warnedDynamic_ = false;
 };
 
 /// Registers CharacterController and Outline.
