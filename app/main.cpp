@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "engine/desktop/desktop_runtime.h"
 #include "game/console_commands.h"
 #include "game/game_setup.h"
 #include "platform/analytics/analytics_service.h"
@@ -13,11 +14,15 @@
 
 namespace {
 
-// A scene load takes effect at the end of a frame; run frames until `name` is active.
+// A scene load takes effect at the end of a frame; run frames until `name` is active, then one more
+// so its components have started (a level is set up) before the first command arrives.
 void settleScene(nn::World& world, const std::string& name, double frameSeconds) {
   for (int i = 0; i < 600 && !world.quitting(); ++i) {
     world.frame(frameSeconds);
-    if (world.activeScene() == name) return;
+    if (world.activeScene() == name) {
+      if (!world.quitting()) world.frame(frameSeconds);
+      return;
+    }
   }
 }
 
@@ -30,8 +35,18 @@ int run(const nn::AppOptions& options) {
       return 2;
     }
   }
-  if (!options.headless)
-    std::fputs("nightnursery: this build has no window runtime; running the headless console\n", stderr);
+  // The window comes first: without a display or OpenGL there is nothing to start.
+  std::unique_ptr<nn::DesktopRuntime> desktop;
+  if (!options.headless) {
+    nn::DesktopOptions windowOptions;
+    windowOptions.fullscreen = options.fullscreen;
+    std::string error;
+    desktop = nn::DesktopRuntime::open(windowOptions, error);
+    if (!desktop) {
+      std::fprintf(stderr, "nightnursery: cannot start the windowed game: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   nn::WorldDef def;
   def.assetsDir = options.assetsDir;
@@ -45,6 +60,13 @@ int run(const nn::AppOptions& options) {
       nn::installAnalyticsService(nullptr);
     }
   } release;
+  struct Detach {
+    nn::DesktopRuntime* runtime;
+    ~Detach() {
+      if (runtime) runtime->detach();
+    }
+  } detach{desktop.get()};
+  if (desktop) desktop->attach(world);
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();
@@ -68,6 +90,16 @@ int run(const nn::AppOptions& options) {
 
   nn::Console console(world, {static_cast<double>(options.fps)});
   if (hooks.addCommands) hooks.addCommands(console, world);
+
+  if (desktop) {
+    desktop->addCommands(console);
+    nn::DesktopRunOptions runOptions;
+    runOptions.script = options.script.empty() ? nullptr : &scriptFile;
+    runOptions.replies = &std::cout;
+    runOptions.frames = options.frames;
+    runOptions.frameStats = options.frameStats;
+    return desktop->run(console, runOptions);
+  }
 
   std::istream& in = options.script.empty() ? std::cin : scriptFile;
   bool failed = false;

@@ -103,6 +103,15 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
     } else if (name == "--fps") {
       if (!take("a frame rate N")) return std::nullopt;
       if (!parseInt(value, o.fps, 1, 1000)) return bad("frames per second from 1 to 1000");
+    } else if (name == "--frames") {
+      if (!take("a frame count N")) return std::nullopt;
+      if (!parseInt(value, o.frames, 1L, 100'000'000L)) return bad("a frame count of 1 or more");
+    } else if (name == "--frame-stats") {
+      if (!flag()) return std::nullopt;
+      o.frameStats = true;
+    } else if (name == "--fullscreen") {
+      if (!flag()) return std::nullopt;
+      o.fullscreen = true;
     } else if (name.rfind("-", 0) == 0) {
       error = "unknown option '" + name + "'";
       return std::nullopt;
@@ -127,6 +136,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
 std::string usageText() {
   return R"(usage: nightnursery [--headless] [--script FILE] [--scene NAME] [--level N] [--data-dir DIR]
                     [--seed N] [--network none|carrier|lan] [--fps N]
+                    [--frames N] [--frame-stats] [--fullscreen]
 
   --headless          run without a window; commands come from the script or standard input and
                       each gets one line of JSON on standard output
@@ -138,6 +148,9 @@ std::string usageText() {
   --seed N            seed of every random source, so a run repeats exactly
   --network KIND      reported network reachability: none, carrier or lan (default: lan)
   --fps N             simulated frames per second (default: 60)
+  --frames N          windowed: stop after N frames
+  --frame-stats       windowed: print the median, 90th and 99th percentile frame times at the end
+  --fullscreen        windowed: start in fullscreen (F11 toggles it)
   --help              this text
 
 Environment: NN_ASSETS overrides the folder the scenes are read from.

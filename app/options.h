@@ -35,6 +35,12 @@ struct AppOptions {
   Reachability network = Reachability::LocalAreaNetwork;
   /// Simulated frames per second.
   int fps = 60;
+  /// Windowed: stop after this many frames (0: run until the game quits).
+  long frames = 0;
+  /// Windowed: print frame-time percentiles at the end.
+  bool frameStats = false;
+  /// Windowed: start in fullscreen.
+  bool fullscreen = false;
 };
 
 /// Reads an environment variable; nullopt when unset.

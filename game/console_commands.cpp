@@ -67,6 +67,8 @@ float number(const Token& t, const char* what) { return static_cast<float>(numbe
 
 // Layers that stand in the way of the player's body and its view.
 constexpr std::uint32_t solidMask() { return layers::kAimMask; }
+// How far the standing spot may lie above or below the player's feet and still be its floor.
+constexpr float kFloorTolerance = 0.35f;
 
 // A place on the floor `dist` from the target along `dirAngle` where the body fits and the target is
 // in sight; nullopt when there is none.
@@ -82,6 +84,8 @@ std::optional<Vec3> standingSpot(World& w, const PlayerRig& rig, GameObject& tar
   auto floor = ps.raycast(from, {0, -1, 0}, 10.0f, solidMask());
   if (!floor || floor->normal.y < 0.7f) return std::nullopt;
   Vec3 feet = floor->point;
+  // The floor the player stands on, not the top of a sofa or a table beside the target.
+  if (std::fabs(feet.y - rig.player->position().y) > kFloorTolerance) return std::nullopt;
   Vec3 centre = feet + Vec3{0, height * 0.5f + 0.02f, 0};
   if (!ps.raw().overlapCapsule(radius, height, centre, solidMask()).empty()) return std::nullopt;
   // Sight from the eye to the aim point: nothing solid of another object in between.
@@ -90,8 +94,9 @@ std::optional<Vec3> standingSpot(World& w, const PlayerRig& rig, GameObject& tar
   float len = length(toTarget);
   if (len > 1e-3f) {
     auto hit = ps.raycast(eye, toTarget, len, solidMask());
+    // Anything else in the way hides the target (a wall in front of a switch on it included).
     if (hit && hit->object != &target && !(hit->object && hit->object->isDescendantOf(target)) &&
-        hit->distance < len - 0.3f)
+        hit->distance < len - 0.02f)
       return std::nullopt;
   }
   return feet;

@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "ads/ads_types.h"
+#include "connectivity/connectivity_types.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/world.h"
 #include "game/baby.h"
 #include "game/game_play_manager.h"
+#include "game/horror_types.h"
+#include "game/menu_types.h"
 #include "game/pickable_item.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
@@ -20,6 +23,9 @@ void registerGameTypes() {
   registerLevelFlowTypes();
   registerInteractionTypes();
   registerReactionTypes();
+  registerHorrorTypes();
+  registerMenuTypes();
+  registerConnectivityTypes();
 }
 
 void startGame(World& world, std::optional<int> level, const std::filesystem::path& dataDir) {

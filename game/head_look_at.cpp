@@ -10,11 +10,14 @@ namespace nn {
 
 void HeadLookAt::onStart() {
   anim = object().getComponent<Animator>();
-  if (!anim)
-    throw std::runtime_error("HeadLookAt on '" + object().path() + "' needs an Animator on the same object");
+  if (!anim) throw std::runtime_error("HeadLookAt on '" + object().path() + "' needs an Animator on the same object");
   // The animator runs the hook only while this component is active and enabled, so the grab
   // system's enable/disable is all it takes to stop and resume the look.
   hook = anim->addIkPassHook(*this, [this] { lookAtTarget(); });
+  // The hook is only called from the animator's look-at pass; without it the head silently stays.
+  if (!anim->ikEnabled)
+    world().log().warning("HeadLookAt on '" + object().path() +
+                          "': its Animator has ikEnabled off, so the head never turns to the target");
 }
 
 void HeadLookAt::onDestroy() {

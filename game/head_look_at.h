@@ -1,6 +1,7 @@
 #pragma once
 // Turns an animated character's head and eyes towards a target object during its animator's
-// look-at pass. The grab system switches it off while the baby is carried.
+// look-at pass. The grab system switches it off while the baby is carried. The animator must run
+// its look-at pass (ikEnabled); the component warns at start when it does not.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -15,7 +16,9 @@ class HeadLookAt : public Component {
   ObjectRef target;    ///< what the head looks at
 
  protected:
+  /// Takes the Animator of this object (an error without one) and joins its look-at pass.
   void onStart() override;
+  /// Leaves the animator's look-at pass.
   void onDestroy() override;
 
  private:

@@ -10,10 +10,9 @@
 
 namespace nn {
 
-/// Scheme and host of the app store used by the two store links when NN_STORE_URL is not set.
-/// The reserved ".invalid" name keeps an unconfigured build from sending players anywhere real;
-/// releases set NN_STORE_URL to their store's "https://host".
-inline constexpr std::string_view kDefaultStoreHost = "https://apps.store.invalid";
+/// Scheme and host of the app store used by the two store links when NN_STORE_URL is not set: the
+/// web address of the store the game ships on. A build for another store sets NN_STORE_URL.
+inline constexpr std::string_view kDefaultStoreHost = "https://play.google.com";
 /// Environment variable naming the store's scheme and host, e.g. "https://store.example.org".
 inline constexpr const char* kStoreHostVariable = "NN_STORE_URL";
 

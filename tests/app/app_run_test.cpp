@@ -41,8 +41,13 @@ std::string readFile(const fs::path& p) {
 // The environment of the child: ours with the fixture scenes as assets.
 std::vector<std::string> childEnv() {
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("NN_ASSETS=", 0) != 0) env.emplace_back(*e);
+  // No display either: a run without --headless must not find one by chance.
+  for (char** e = environ; *e; ++e) {
+    const std::string var(*e);
+    bool dropped = false;
+    for (const char* name : {"NN_ASSETS=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}) dropped |= var.rfind(name, 0) == 0;
+    if (!dropped) env.push_back(var);
+  }
   env.push_back(std::string("NN_ASSETS=") + NN_FIXTURES_DIR);
   return env;
 }
@@ -130,7 +135,7 @@ TEST_F(AppRun, OneJsonLinePerCommandAndExitZero) {
     EXPECT_EQ(l.rfind("{\"ok\":true,\"frame\":", 0), 0u) << l;
   }
   EXPECT_EQ(json::parse(lines[0])["scene"], "AppFixture");
-  EXPECT_EQ(json::parse(lines[1])["frame"], 3) << "the first scene became active in frame 1";
+  EXPECT_EQ(json::parse(lines[1])["frame"], 4) << "the first scene became active in frame 1 and started in frame 2";
   EXPECT_EQ(json::parse(lines[2])["position"], json({0.0, 2.0, 0.0}));
   EXPECT_EQ(json::parse(lines[3])["text"], "Hi");
   EXPECT_NE(readFile(dataDir() / "prefs.json").find("unlockedLevels"), std::string::npos);
@@ -192,7 +197,7 @@ TEST_F(AppRun, CommandsFromStandardInputUntilQuit) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = r.lines();
   ASSERT_EQ(lines.size(), 2u) << "nothing runs after quit: " << r.out;
-  EXPECT_EQ(json::parse(lines[0])["frame"], 4);
+  EXPECT_EQ(json::parse(lines[0])["frame"], 5);
 }
 
 TEST_F(AppRun, RepliesComeAsEachLineIsRead) {
@@ -236,7 +241,7 @@ TEST_F(AppRun, RepliesComeAsEachLineIsRead) {
   waitpid(pid, &status, 0);
   close(fromGame[0]);
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(json::parse(first)["frame"], 2);
+  EXPECT_EQ(json::parse(first)["frame"], 3);
   ASSERT_FALSE(second.empty());
   EXPECT_EQ(json::parse(second)["scene"], "AppFixture");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -255,11 +260,13 @@ TEST_F(AppRun, PreferencesOutliveTheRunAndRunsRepeat) {
   EXPECT_EQ(again.out, first.out);
 }
 
-TEST_F(AppRun, WithoutHeadlessItSaysSoAndRunsTheConsole) {
+// Without --headless the game wants a window; with no display it says so and stops
+// (tests/desktop runs the windowed game under a virtual display).
+TEST_F(AppRun, WithoutHeadlessOrDisplayItFailsCleanly) {
   GameRun r = run({"--script", script("scene\n").string(), "--data-dir", dataDir().string(), "--scene", "AppFixture"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.lines().size(), 1u);
-  EXPECT_NE(r.err.find("running the headless console"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.lines().empty());
+  EXPECT_NE(r.err.find("cannot start the windowed game"), std::string::npos) << r.err;
 }
 
 }  // namespace

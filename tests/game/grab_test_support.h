@@ -2,9 +2,7 @@
 // A world on the grab fixture house, driven like a player: aim the camera, press the action
 // button, let frames pass. The shared game state is reset around every test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -21,31 +19,12 @@
 #include "game/pickable_item.h"
 #include "game/simple_grab_system.h"
 #include "state/game_constants.h"
+#include "support/game_world_test.h"
 
 namespace nn::grabtest {
 
 namespace fs = std::filesystem;
-
-inline fs::path freshDataDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  fs::path dir = fs::path(::testing::TempDir()) / ("nn-grab-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-inline WorldDef grabWorldDef(const fs::path& dataDir) {
-  registerInteractionTypes();
-  registerReactionTypes();
-  WorldDef def;
-  def.assetsDir = NN_FIXTURES_DIR;
-  def.dataDir = dataDir;
-  def.logToStderr = false;
-  return def;
-}
+using test::occurrences;
 
 /// The last line of an objective list (the current objective).
 inline std::string lastLine(const std::string& text) {
@@ -53,34 +32,18 @@ inline std::string lastLine(const std::string& text) {
   return at == std::string::npos ? text : text.substr(at + 1);
 }
 
-inline int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-// Helpers are public so that table rows (plain functions) can drive the world and read it.
-class GrabWorldTest : public ::testing::Test {
+class GrabWorldTest : public test::GameWorldTest {
  public:
-  GrabWorldTest() : dir((GameConstants::resetForTests(), freshDataDir())), world(grabWorldDef(dir)) {}
-  ~GrabWorldTest() override {
-    GameConstants::resetForTests();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  GrabWorldTest() : GameWorldTest("grab", [] {
+    registerInteractionTypes();
+    registerReactionTypes();
+  }) {}
 
   /// Loads the house for `level` and runs the frames that swap it in and start it.
   void startLevel(int level, const std::string& scene = "game_grab_house") {
     GameConstants::activeLevel = level;
     known.clear();
-    std::string error;
-    ASSERT_TRUE(world.loadScene(scene, &error)) << error;
-    world.frame(0);
-    world.frame(0);
-    ASSERT_EQ(world.activeScene(), scene);
-  }
-  void frames(int n, double seconds = 0.02) {
-    for (int i = 0; i < n; ++i) world.frame(seconds);
+    load(scene);
   }
   /// Lets `seconds` of game time pass in frames of 0.02 s.
   void wait(double seconds) { frames(static_cast<int>(std::lround(seconds / 0.02))); }
@@ -89,10 +52,9 @@ class GrabWorldTest : public ::testing::Test {
   /// they are carried).
   GameObject& obj(const std::string& path) {
     if (auto it = known.find(path); it != known.end() && it->second) return *it->second;
-    GameObject* o = world.find(path);
-    if (!o) throw std::runtime_error("fixture has no object " + path);
-    known[path] = o;
-    return *o;
+    GameObject& o = GameWorldTest::obj(path);
+    known[path] = &o;
+    return o;
   }
   SimpleGrabSystem& hand() { return *obj("Player").getComponent<SimpleGrabSystem>(); }
   PickableItem& item(const std::string& path) { return *obj(path).getComponent<PickableItem>(); }
@@ -127,13 +89,6 @@ class GrabWorldTest : public ::testing::Test {
     press();
   }
 
-  /// Error lines logged so far that contain `part`.
-  std::vector<std::string> errors(const std::string& part = "") {
-    std::vector<std::string> out;
-    for (const LogLine& line : world.log().lines())
-      if (line.level == LogLevel::error && line.text.find(part) != std::string::npos) out.push_back(line.text);
-    return out;
-  }
   /// Errors other than the absent pulsing component (it belongs to the ambient motions and the
   /// fixture items carry none).
   std::vector<std::string> unexpectedErrors() {
@@ -148,8 +103,6 @@ class GrabWorldTest : public ::testing::Test {
     return false;
   }
 
-  fs::path dir;
-  World world;
   std::map<std::string, ObjectRef> known;
 };
 

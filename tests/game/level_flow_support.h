@@ -108,10 +108,7 @@ class FlowWorld {
   }
   /// Lines of `level` logged so far that contain `part`.
   std::vector<std::string> lines(LogLevel level, const std::string& part = "") const {
-    std::vector<std::string> out;
-    for (const LogLine& line : world.log().lines())
-      if (line.level == level && line.text.find(part) != std::string::npos) out.push_back(line.text);
-    return out;
+    return test::logLines(world, level, part);
   }
 
   mutable World world;

@@ -68,7 +68,7 @@ const PromptCase kPrompts[] = {
      {"Markers/Bottle", "Steps/A"},
      [](PromptTest& t) {
        EXPECT_TRUE(t.outlined("Baby", "Model"));
-       EXPECT_EQ(t.errors("'Bottle' has no ScalingObject").size() + t.errors("ScalingObject is not registered").size(), 1u);
+       EXPECT_EQ(t.errors("Bottle' has no ScalingObject").size() + t.errors("ScalingObject is not registered").size(), 1u);
        EXPECT_TRUE(t.outlined("Bottle", "Glow"));
      }},
     {"L5Baby", 5, false, "Baby", "Ewwww! Put Baby on Changing Table", "House/ChangingTable",

@@ -80,8 +80,8 @@ TEST(GameConstants, StoreLinksUseTheDefaultStoreWhenNotConfigured) {
   if (std::getenv(kStoreHostVariable)) GTEST_SKIP() << kStoreHostVariable << " is set for this run";
   EXPECT_EQ(GameConstants::storeHost(), kDefaultStoreHost);
   EXPECT_TRUE(GameConstants::storeSettingError().empty());
-  EXPECT_EQ(GameConstants::rateUsLink, "https://apps.store.invalid/store/apps/details?id=com.qorvel.nightnursery");
-  EXPECT_EQ(GameConstants::moreAppsLink, "https://apps.store.invalid/store/apps/developer?id=Qorvel+Games");
+  EXPECT_EQ(GameConstants::rateUsLink, "https://play.google.com/store/apps/details?id=com.qorvel.nightnursery");
+  EXPECT_EQ(GameConstants::moreAppsLink, "https://play.google.com/store/apps/developer?id=Qorvel+Games");
 }
 
 // The setting is read once per process, so each case runs this program again with it set; the

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -32,6 +33,21 @@ inline WorldDef fixtureWorldDef(const std::filesystem::path& dataDir) {
   def.dataDir = dataDir;
   def.logToStderr = false;
   return def;
+}
+
+/// Lines of `level` that `world` has logged so far and that contain `part`.
+inline std::vector<std::string> logLines(World& world, LogLevel level, const std::string& part = "") {
+  std::vector<std::string> out;
+  for (const LogLine& line : world.log().lines())
+    if (line.level == level && line.text.find(part) != std::string::npos) out.push_back(line.text);
+  return out;
+}
+
+/// How often `part` stands in `text`, counting only non-overlapping places.
+inline int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
 }  // namespace nn::test

@@ -1,0 +1,53 @@
+#include "engine/desktop/audio_device.h"
+
+#include <SDL.h>
+
+#include "engine/core/audio.h"
+#include "engine/core/world.h"
+#include "engine/desktop/clip_synth.h"
+
+namespace nn::audio {
+namespace {
+
+void pull(void* user, Uint8* stream, int bytes) {
+  static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::open(World& world) {
+  std::unique_ptr<AudioDevice> d(new AudioDevice);
+  d->world_ = &world;
+  constexpr int kRate = 44100;
+  auto mixer = std::make_unique<Mixer>(kRate);
+  mixer->preload();
+  for (const std::string& name : clipNames()) world.audio().setClipLength(name, mixer->clipSeconds(name));
+  d->mixer_ = mixer.get();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = pull;
+    want.userdata = d->mixer_;
+    d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (d->device_ == 0)
+      world.log().info(std::string("no audio device, playing silently: ") + SDL_GetError());
+    else
+      SDL_PauseAudioDevice(d->device_, 0);
+  } else {
+    world.log().info(std::string("no audio, playing silently: ") + SDL_GetError());
+  }
+  world.audio().setBackend(std::move(mixer));
+  return d;
+}
+
+AudioDevice::~AudioDevice() {
+  // The device thread reads the mixer: close it before the mixer goes.
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (world_) world_->audio().setBackend(nullptr);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace nn::audio

@@ -1,0 +1,76 @@
+#pragma once
+// The windowed game: an SDL2 window with an OpenGL 3.3 core context, the scene and interface
+// renderers in the world's render phase, SDL input and audio, and a real-time loop that can also
+// take console commands from a script (one per frame). The only part of the engine that knows
+// SDL or OpenGL; nothing of either shows in this header.
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/pixels.h"
+
+namespace nn {
+
+class World;
+class Console;
+
+struct DesktopOptions {
+  std::string title = "Night Nursery";
+  /// Window size in screen coordinates; the drawable may be larger on dense displays.
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  /// Wait for the display's refresh at each frame.
+  bool vsync = true;
+};
+
+struct DesktopRunOptions {
+  /// Console commands, one run per frame; the run ends after the last. Null plays without a script.
+  std::istream* script = nullptr;
+  /// Where each command's reply line goes (needed with a script).
+  std::ostream* replies = nullptr;
+  /// Stop after this many frames (0: until the game quits or the window closes).
+  long frames = 0;
+  /// Print the frame-time percentiles (one JSON line) to `replies` at the end.
+  bool frameStats = false;
+};
+
+class DesktopRuntime {
+ public:
+  /// Opens the window and the GL context and makes the renderers. Null with `error` saying what is
+  /// missing (no display, no OpenGL 3.3 core, no font) when the game cannot be shown.
+  static std::unique_ptr<DesktopRuntime> open(const DesktopOptions& options, std::string& error);
+  ~DesktopRuntime();
+  DesktopRuntime(const DesktopRuntime&) = delete;
+  DesktopRuntime& operator=(const DesktopRuntime&) = delete;
+
+  /// Connects to `world`: screen size, render hook, input and the audio back end. Call once,
+  /// before the first scene loads; the world must outlive this runtime or be detached first.
+  void attach(World& world);
+  /// Undoes attach (the render hook and the audio back end go).
+  void detach();
+  /// Adds the window's console commands: `screenshot FILE`, and `wait SECONDS` in real time.
+  void addCommands(Console& console);
+  /// Runs frames in real time until the game quits, the window closes, the frame limit is reached
+  /// or (with a script) the commands end. Returns 1 when a script command failed, else 0.
+  int run(Console& console, const DesktopRunOptions& options);
+
+  /// Draws the current state again and reads it back (rows from the top).
+  gfx::PixelImage capture();
+  /// capture() written as a PNG; false with `error` when it cannot be written.
+  bool screenshot(const std::filesystem::path& file, std::string& error);
+  /// Drawable size in pixels.
+  int width() const;
+  int height() const;
+
+ private:
+  DesktopRuntime();
+  struct Impl;
+  void renderFrame();
+  void frameRealtime();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace nn

@@ -1,0 +1,224 @@
+#include "engine/desktop/font.h"
+
+#include <stb_truetype.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace nn::gfx {
+namespace {
+
+constexpr int kAtlasSize = 1024;
+// Printable ASCII and Latin-1: what the game's texts use.
+constexpr int kFirst = 32, kCount = 224;
+
+struct Glyph {
+  char32_t cp;
+  TextRun const* run;
+  Color color;
+};
+
+std::uint32_t be32(const std::vector<unsigned char>& d, size_t at) {
+  return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16 |
+         static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
+}
+
+// stb_truetype trusts its input: check the table directory lies inside the file before it reads.
+bool looksLikeFont(const std::vector<unsigned char>& d) {
+  if (d.size() < 12) return false;
+  const std::uint32_t tag = be32(d, 0);
+  if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) return false;
+  const size_t tables = static_cast<size_t>(d[4]) << 8 | d[5];
+  if (tables == 0 || 12 + tables * 16 > d.size()) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = 12 + i * 16;
+    const std::uint64_t offset = be32(d, entry + 8), length = be32(d, entry + 12);
+    if (offset + length > d.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct FontAtlas::Impl {
+  std::vector<unsigned char> file;
+  stbtt_fontinfo info{};
+  stbtt_packedchar chars[kCount]{};
+  float bakePx = 0;
+  float ascent = 0, descent = 0, gap = 0;  // at bakePx
+
+  int index(char32_t cp) const {
+    if (cp >= static_cast<char32_t>(kFirst) && cp < static_cast<char32_t>(kFirst + kCount)) return static_cast<int>(cp) - kFirst;
+    return '?' - kFirst;
+  }
+  float advance(char32_t cp, float scale) const { return chars[index(cp)].xadvance * scale; }
+};
+
+std::u32string decodeUtf8(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + static_cast<size_t>(k) >= s.size()) {
+        ok = false;
+        break;
+      }
+      auto n = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((n & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (n & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& path, float bakePx, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the font '" + path.string() + "'";
+    return nullptr;
+  }
+  std::unique_ptr<FontAtlas> font(new FontAtlas);
+  font->impl_ = std::make_unique<Impl>();
+  Impl& f = *font->impl_;
+  f.file.assign(std::istreambuf_iterator<char>(in), {});
+  if (!looksLikeFont(f.file) || !stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0))) {
+    error = "'" + path.string() + "' is not a TrueType font";
+    return nullptr;
+  }
+  std::vector<unsigned char> alpha(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+    error = "cannot bake the font '" + path.string() + "'";
+    return nullptr;
+  }
+  stbtt_PackSetOversampling(&pack, 2, 2);
+  int packed = stbtt_PackFontRange(&pack, f.file.data(), 0, bakePx, kFirst, kCount, f.chars);
+  stbtt_PackEnd(&pack);
+  if (!packed) {
+    error = "the glyphs of '" + path.string() + "' do not fit the atlas at " + std::to_string(bakePx) + " px";
+    return nullptr;
+  }
+  f.bakePx = bakePx;
+  int a = 0, d = 0, g = 0;
+  stbtt_GetFontVMetrics(&f.info, &a, &d, &g);
+  float s = stbtt_ScaleForPixelHeight(&f.info, bakePx);
+  f.ascent = static_cast<float>(a) * s, f.descent = static_cast<float>(d) * s, f.gap = static_cast<float>(g) * s;
+  font->atlas_ = PixelImage(kAtlasSize, kAtlasSize);
+  for (size_t i = 0; i < alpha.size(); ++i) {
+    std::uint8_t* p = &font->atlas_.rgba[i * 4];
+    p[0] = p[1] = p[2] = 255;
+    p[3] = alpha[i];
+  }
+  return font;
+}
+
+FontAtlas::~FontAtlas() = default;
+
+float FontAtlas::lineHeight(float fontPx) const {
+  const Impl& f = *impl_;
+  return (f.ascent - f.descent + f.gap) * fontPx / f.bakePx;
+}
+
+float FontAtlas::measure(const std::string& text, float fontPx) const {
+  float w = 0, scale = fontPx / impl_->bakePx;
+  for (char32_t cp : decodeUtf8(text)) w += impl_->advance(cp, scale);
+  return w;
+}
+
+std::vector<GlyphQuad> FontAtlas::layout(const std::vector<TextRun>& runs, const Rect& rect, float fontPx,
+                                         TextAlignment alignment) const {
+  const Impl& f = *impl_;
+  const float scale = fontPx / f.bakePx;
+  // Flatten into coloured characters, then break into lines.
+  std::vector<Glyph> chars;
+  for (const TextRun& run : runs)
+    for (char32_t cp : decodeUtf8(run.text)) chars.push_back({cp, &run, run.color});
+  std::vector<std::vector<Glyph>> lines(1);
+  float width = 0;
+  size_t lastSpace = SIZE_MAX;
+  for (const Glyph& g : chars) {
+    std::vector<Glyph>& line = lines.back();
+    if (g.cp == '\n') {
+      lines.emplace_back();
+      width = 0, lastSpace = SIZE_MAX;
+      continue;
+    }
+    if (g.cp == ' ') lastSpace = line.size();
+    line.push_back(g);
+    width += f.advance(g.cp, scale);
+    if (width > rect.width && g.cp != ' ' && lastSpace != SIZE_MAX && rect.width > 0) {
+      // Move the word after the last space down to a new line.
+      std::vector<Glyph> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, line.end());
+      line.resize(lastSpace);
+      width = 0;
+      for (const Glyph& r : rest) width += f.advance(r.cp, scale);
+      lines.push_back(std::move(rest));
+      lastSpace = SIZE_MAX;
+    }
+  }
+  const float lh = lineHeight(fontPx);
+  const float blockHeight = lh * static_cast<float>(lines.size());
+  const int a = static_cast<int>(alignment);
+  const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+  float top = row == 0 ? 0 : row == 1 ? (rect.height - blockHeight) * 0.5f : rect.height - blockHeight;
+  std::vector<GlyphQuad> quads;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const std::vector<Glyph>& line = lines[li];
+    float lineWidth = 0;
+    for (const Glyph& g : line) lineWidth += f.advance(g.cp, scale);
+    float x = column == 0 ? 0 : column == 1 ? (rect.width - lineWidth) * 0.5f : rect.width - lineWidth;
+    const float baseline = top + static_cast<float>(li) * lh + f.ascent * scale;  // from the rect's top, downwards
+    for (const Glyph& g : line) {
+      const stbtt_packedchar& pc = f.chars[f.index(g.cp)];
+      if (g.cp != ' ' && pc.x1 > pc.x0) {
+        const float x0 = x + pc.xoff * scale, x1 = x + pc.xoff2 * scale;
+        const float y0 = baseline + pc.yoff * scale, y1 = baseline + pc.yoff2 * scale;
+        GlyphQuad q;
+        q.screen = {rect.x + x0, rect.yMax() - y1, x1 - x0, y1 - y0};
+        q.u0 = static_cast<float>(pc.x0) / kAtlasSize, q.u1 = static_cast<float>(pc.x1) / kAtlasSize;
+        q.v0 = static_cast<float>(pc.y0) / kAtlasSize, q.v1 = static_cast<float>(pc.y1) / kAtlasSize;
+        q.color = g.color;
+        q.codepoint = g.cp;
+        quads.push_back(q);
+      }
+      x += pc.xadvance * scale;
+    }
+  }
+  return quads;
+}
+
+std::optional<std::filesystem::path> findSystemFont(bool bold) {
+  std::vector<std::filesystem::path> candidates;
+  if (const char* env = std::getenv(bold ? "NN_FONT_BOLD" : "NN_FONT"); env && *env) candidates.emplace_back(env);
+  const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
+                          "/usr/local/share/fonts"})
+    candidates.push_back(std::filesystem::path(dir) / file);
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(c, ec)) return c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace nn::gfx

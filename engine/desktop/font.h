@@ -1,0 +1,54 @@
+#pragma once
+// TrueType text: a glyph atlas baked from a font file with stb_truetype, and the layout of coloured
+// runs into glyph quads inside a rectangle (word wrap, line breaks, the nine alignments).
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/pixels.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/rich_text.h"
+
+namespace nn::gfx {
+
+/// One glyph to draw: screen pixels (origin bottom-left) and atlas coordinates 0..1 (v from the top).
+struct GlyphQuad {
+  Rect screen;
+  float u0, v0, u1, v1;
+  Color color;
+  char32_t codepoint;
+};
+
+class FontAtlas {
+ public:
+  /// Bakes the font in `file` at `bakePx` pixels; null with `error` naming the file when it cannot.
+  static std::unique_ptr<FontAtlas> load(const std::filesystem::path& file, float bakePx, std::string& error);
+  ~FontAtlas();
+
+  /// Coverage of every baked glyph, white with the coverage as alpha.
+  const PixelImage& atlas() const { return atlas_; }
+  /// Distance between baselines at `fontPx` pixels.
+  float lineHeight(float fontPx) const;
+  /// Advance width of `text` (UTF-8, one line) at `fontPx` pixels.
+  float measure(const std::string& text, float fontPx) const;
+  /// The glyph quads of `runs` laid out in `rect`: lines break at '\n' and wrap at word boundaries
+  /// where a word would pass the right edge. Characters the font lacks draw as '?'.
+  std::vector<GlyphQuad> layout(const std::vector<TextRun>& runs, const Rect& rect, float fontPx, TextAlignment alignment) const;
+
+ private:
+  FontAtlas() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  PixelImage atlas_;
+};
+
+/// The interface font on this system (DejaVu Sans from the Debian fonts package, or NN_FONT), or none.
+std::optional<std::filesystem::path> findSystemFont(bool bold);
+
+/// Decodes UTF-8; malformed bytes become U+FFFD.
+std::u32string decodeUtf8(const std::string& text);
+
+}  // namespace nn::gfx

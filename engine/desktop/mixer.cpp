@@ -1,0 +1,136 @@
+#include "engine/desktop/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/desktop/clip_synth.h"
+
+namespace nn::audio {
+
+Mixer::Mixer(int sampleRate) : rate_(sampleRate) {}
+
+std::shared_ptr<const std::vector<float>> Mixer::clip(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  auto samples = std::make_shared<const std::vector<float>>(synthesizeClip(name, rate_));
+  clips_.emplace(name, samples);
+  return samples;
+}
+
+void Mixer::preload() {
+  for (const std::string& name : clipNames()) clip(name);
+}
+
+float Mixer::clipSeconds(const std::string& name) {
+  return static_cast<float>(clip(name)->size()) / static_cast<float>(rate_);
+}
+
+size_t Mixer::voiceCount() const {
+  std::lock_guard lock(mutex_);
+  return voices_.size();
+}
+
+void Mixer::mix(float* out, int frames) {
+  std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+  std::lock_guard lock(mutex_);
+  const Vec3 right = listenerRotation_ * Vec3{1, 0, 0};
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    Voice& v = it->second;
+    if (v.paused) {
+      ++it;
+      continue;
+    }
+    float left = v.volume, rightGain = v.volume;
+    if (v.positioned) {
+      // Fades with distance and pans by the side the sound is on.
+      Vec3 d = v.position - listener_;
+      float dist = length(d);
+      float fall = 1.0f / (1.0f + 0.15f * dist);
+      float pan = dist > 1e-3f ? std::clamp(dot(d, right) / dist, -1.0f, 1.0f) : 0.0f;
+      left *= fall * std::sqrt(0.5f * (1 - pan)) * 1.41421f;
+      rightGain *= fall * std::sqrt(0.5f * (1 + pan)) * 1.41421f;
+    }
+    const std::vector<float>& s = *v.samples;
+    const double len = static_cast<double>(s.size());
+    bool ended = false;
+    for (int f = 0; f < frames; ++f) {
+      if (v.cursor >= len) {
+        if (!v.loop) {
+          ended = true;
+          break;
+        }
+        v.cursor = std::fmod(v.cursor, len);
+      }
+      const auto i = static_cast<size_t>(v.cursor);
+      const float frac = static_cast<float>(v.cursor - static_cast<double>(i));
+      const float a = s[i], b = i + 1 < s.size() ? s[i + 1] : (v.loop ? s[0] : 0.0f);
+      const float x = a + (b - a) * frac;
+      out[f * 2] += x * left;
+      out[f * 2 + 1] += x * rightGain;
+      v.cursor += v.pitch;
+    }
+    // A one-off voice that ran out stays silent until the audio system stops it on the game clock.
+    if (ended) v.paused = true;
+    ++it;
+  }
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);  // soft limit of overlapping sounds
+}
+
+void Mixer::start(VoiceId id, const std::string& name, float volume, bool loop) {
+  auto samples = clip(name);
+  std::lock_guard lock(mutex_);
+  Voice v;
+  v.samples = std::move(samples);
+  v.volume = volume;
+  v.loop = loop;
+  voices_[id] = std::move(v);
+}
+
+void Mixer::stop(VoiceId id) {
+  std::lock_guard lock(mutex_);
+  voices_.erase(id);
+}
+
+
+void Mixer::pause(VoiceId id) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) it->second.paused = true;
+}
+
+void Mixer::resume(VoiceId id) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end() && it->second.cursor < static_cast<double>(it->second.samples->size()))
+    it->second.paused = false;
+}
+
+void Mixer::setVolume(VoiceId id, float volume) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) it->second.volume = volume;
+}
+
+void Mixer::setPitch(VoiceId id, float pitch) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) it->second.pitch = std::max(pitch, 0.01f);
+}
+
+void Mixer::setLoop(VoiceId id, bool loop) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) it->second.loop = loop;
+}
+
+void Mixer::setPosition(VoiceId id, Vec3 position) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) {
+    it->second.position = position;
+    it->second.positioned = true;
+  }
+}
+
+void Mixer::setListener(Vec3 position, Quat rotation) {
+  std::lock_guard lock(mutex_);
+  listener_ = position;
+  listenerRotation_ = rotation;
+}
+
+}  // namespace nn::audio

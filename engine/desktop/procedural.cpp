@@ -1,0 +1,152 @@
+#include "engine/desktop/procedural.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace nn::gfx {
+namespace {
+
+float hash2(int x, int y, int seed) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    static_cast<std::uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+// Smooth value noise that tiles every `period` cells.
+float noise(float x, float y, int period, int seed) {
+  int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+  auto cell = [&](int cx, int cy) { return hash2(((cx % period) + period) % period, ((cy % period) + period) % period, seed); };
+  float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
+  float a = cell(xi, yi), b = cell(xi + 1, yi), c = cell(xi, yi + 1), d = cell(xi + 1, yi + 1);
+  return a + (b - a) * u + (c - a) * v + (a - b - c + d) * u * v;
+}
+
+Color mix(Color a, Color b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+PixelImage paint(int size, const std::function<Color(float u, float v)>& f) {
+  PixelImage img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      img.set(x, y, f((static_cast<float>(x) + 0.5f) / static_cast<float>(size), (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+  return img;
+}
+
+// Coverage 0..1 of a shape given as a signed distance in texture units (negative inside).
+float cover(float d, float px) { return std::clamp(0.5f - d / px, 0.0f, 1.0f); }
+
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  float dx = bx - ax, dy = by - ay;
+  float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - ax - dx * t, py - ay - dy * t);
+}
+
+float boxDistance(float px, float py, float cx, float cy, float hx, float hy) {
+  float qx = std::fabs(px - cx) - hx, qy = std::fabs(py - cy) - hy;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+}
+
+Color white(float alpha) { return {1, 1, 1, alpha}; }
+
+}  // namespace
+
+std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) {
+  if (name == "wood")
+    return paint(size, [](float u, float v) {
+      // Planks along u, grain stretched along them, dark seams between.
+      float plank = std::floor(v * 6);
+      float grain = noise(u * 4 + plank * 7, v * 48, 4 * 48, 11) * 0.6f + noise(u * 16, v * 96, 96, 3) * 0.4f;
+      float rings = 0.5f + 0.5f * std::sin((v * 6 - plank) * 20 + grain * 8);
+      Color c = mix({0.30f, 0.18f, 0.09f}, {0.52f, 0.33f, 0.17f}, rings * 0.6f + hash2(static_cast<int>(plank), 0, 5) * 0.4f);
+      float seam = std::fabs(v * 6 - plank - 0.5f) > 0.47f ? 0.45f : 1.0f;
+      return Color{c.r * seam, c.g * seam, c.b * seam, 1};
+    });
+  if (name == "wallpaper")
+    return paint(size, [](float u, float v) {
+      // Stripes with a small diamond pattern and some stains.
+      float stripe = std::fmod(u * 8, 1.0f) < 0.5f ? 1.0f : 0.85f;
+      float du = std::fabs(std::fmod(u * 8, 1.0f) - 0.25f), dv = std::fabs(std::fmod(v * 8, 1.0f) - 0.5f);
+      float diamond = du + dv < 0.12f ? 0.75f : 1.0f;
+      float stain = 0.8f + 0.2f * noise(u * 8, v * 8, 8, 21);
+      Color c = mix({0.36f, 0.42f, 0.33f}, {0.55f, 0.52f, 0.40f}, stripe - 0.5f);
+      float k = diamond * stain;
+      return Color{c.r * k, c.g * k, c.b * k, 1};
+    });
+  if (name == "tiles")
+    return paint(size, [](float u, float v) {
+      float fu = std::fmod(u * 4, 1.0f), fv = std::fmod(v * 4, 1.0f);
+      bool grout = fu < 0.04f || fv < 0.04f;
+      bool dark = (static_cast<int>(u * 4) + static_cast<int>(v * 4)) % 2 == 1;
+      float n = 0.9f + 0.1f * noise(u * 32, v * 32, 32, 7);
+      Color c = grout ? Color{0.25f, 0.25f, 0.24f} : dark ? Color{0.35f, 0.36f, 0.38f} : Color{0.78f, 0.78f, 0.74f};
+      return Color{c.r * n, c.g * n, c.b * n, 1};
+    });
+  if (name == "plaster")
+    return paint(size, [](float u, float v) {
+      float n = 0.85f + 0.15f * noise(u * 16, v * 16, 16, 2) + 0.05f * noise(u * 64, v * 64, 64, 9);
+      return Color{0.62f * n, 0.60f * n, 0.56f * n, 1};
+    });
+  if (name == "fabric")
+    return paint(size, [](float u, float v) {
+      float weave = 0.85f + 0.15f * std::sin(u * 200) * std::sin(v * 200);
+      return Color{weave, weave, weave, 1};
+    });
+  if (name == "white") return paint(size, [](float, float) { return Color{1, 1, 1, 1}; });
+  return std::nullopt;
+}
+
+std::optional<PixelImage> makeSprite(const std::string& name, int size) {
+  const float px = 1.0f / static_cast<float>(size);
+  if (name == "arrow")
+    return paint(size, [px](float u, float v) {
+      // Points up (rows run from the top, so the tip is at small v): a head and a shaft.
+      float head = std::max({0.05f - v, v - 0.45f, std::fabs(u - 0.5f) - (v - 0.05f) * 0.9f});
+      float shaft = boxDistance(u, v, 0.5f, 0.7f, 0.12f, 0.25f);
+      return white(cover(std::min(head, shaft), px));
+    });
+  if (name == "lock" || name == "unlock") {
+    const bool open = name == "unlock";
+    return paint(size, [px, open](float u, float v) {
+      // Image rows run from the top, so the shackle sits at small v.
+      float body = boxDistance(u, v, 0.5f, 0.68f, 0.3f, 0.22f) - 0.04f;
+      float cx = open ? 0.62f : 0.5f;
+      float ring = std::fabs(std::hypot(u - cx, (v - 0.42f) * 1.0f) - 0.18f) - 0.05f;
+      if (v > 0.42f) ring = std::min(segmentDistance(u, v, cx - 0.18f, 0.42f, cx - 0.18f, open ? 0.42f : 0.5f),
+                                     segmentDistance(u, v, cx + 0.18f, 0.42f, cx + 0.18f, 0.5f)) - 0.05f;
+      float keyhole = std::hypot(u - 0.5f, v - 0.64f) - 0.05f;
+      float shape = std::max(std::min(body, ring), -keyhole);
+      return white(cover(shape, px));
+    });
+  }
+  if (name == "footprint")
+    return paint(size, [px](float u, float v) {
+      float sole = std::hypot((u - 0.5f) / 0.22f, (v - 0.6f) / 0.34f) - 1;
+      float heel = std::hypot((u - 0.5f) / 0.17f, (v - 0.88f) / 0.1f) - 1;
+      float d = std::min(sole * 0.2f, heel * 0.1f);
+      for (int t = 0; t < 5; ++t) {
+        float tx = 0.34f + 0.08f * static_cast<float>(t), ty = 0.2f + 0.02f * std::fabs(static_cast<float>(t) - 1.5f);
+        d = std::min(d, std::hypot(u - tx, v - ty) - 0.035f);
+      }
+      return white(cover(d, px) * 0.9f);
+    });
+  if (name == "panel")
+    return paint(size, [px](float u, float v) {
+      float d = boxDistance(u, v, 0.5f, 0.5f, 0.44f, 0.44f) - 0.05f;
+      float edge = std::fabs(d + 0.02f) < 0.01f ? 1.0f : 0.85f;
+      return Color{edge, edge, edge, cover(d, px)};
+    });
+  if (name == "circle") return paint(size, [px](float u, float v) { return white(cover(std::hypot(u - 0.5f, v - 0.5f) - 0.48f, px)); });
+  if (name == "white") return paint(size, [](float, float) { return white(1); });
+  return std::nullopt;
+}
+
+std::vector<std::string> surfaceTextureNames() { return {"wood", "wallpaper", "tiles", "plaster", "fabric", "white"}; }
+std::vector<std::string> spriteNames() { return {"arrow", "lock", "unlock", "footprint", "panel", "circle", "white"}; }
+
+}  // namespace nn::gfx

@@ -1,0 +1,121 @@
+// The software mixer and the synthesised clips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/desktop/clip_synth.h"
+#include "engine/desktop/frame_stats.h"
+#include "engine/desktop/mixer.h"
+
+namespace nn::audio {
+namespace {
+
+constexpr int kRate = 8000;
+
+float peak(const std::vector<float>& s) {
+  float p = 0;
+  for (float v : s) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+std::vector<float> pull(Mixer& m, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * 2);
+  m.mix(out.data(), frames);
+  return out;
+}
+
+TEST(SynthesisedClips, EveryNamedClipSoundsAndDiffers) {
+  std::vector<std::vector<float>> seen;
+  for (const std::string& name : clipNames()) {
+    SCOPED_TRACE(name);
+    auto s = synthesizeClip(name, kRate);
+    ASSERT_GT(s.size(), static_cast<size_t>(kRate / 100));
+    EXPECT_GT(peak(s), 0.05f);
+    EXPECT_LE(peak(s), 1.0f);
+    for (const auto& other : seen) EXPECT_NE(s, other);
+    seen.push_back(s);
+  }
+  // An unknown clip still plays: a soft, short tone.
+  auto unknown = synthesizeClip("no_such_clip", kRate);
+  EXPECT_GT(peak(unknown), 0.01f);
+  EXPECT_LT(peak(unknown), 0.3f);
+  EXPECT_LT(unknown.size(), static_cast<size_t>(kRate));
+}
+
+TEST(Mixer, VolumeScalesAndOneShotsOverlap) {
+  Mixer m(kRate);
+  m.start(1, "baby_cry", 1.0f, false);
+  auto loud = pull(m, 2000);
+  m.stop(1);
+  m.start(2, "baby_cry", 0.25f, false);
+  auto quiet = pull(m, 2000);
+  EXPECT_GT(peak(loud), 2.5f * peak(quiet));
+  m.stop(2);
+  // Two sounds at once are both heard: louder than either alone.
+  m.start(3, "thunder", 0.4f, false);
+  auto one = pull(m, 2000);
+  m.stop(3);
+  m.start(4, "thunder", 0.4f, false);
+  m.start(5, "thunder", 0.4f, false);
+  auto two = pull(m, 2000);
+  EXPECT_GT(peak(two), 1.3f * peak(one));
+  EXPECT_EQ(m.voiceCount(), 2u);
+  for (float v : two) ASSERT_LE(std::fabs(v), 1.0f);
+}
+
+TEST(Mixer, PauseHoldsStopEndsAndLoopsWrap) {
+  Mixer m(kRate);
+  m.start(1, "button_click", 1, false);
+  m.pause(1);
+  EXPECT_EQ(peak(pull(m, 400)), 0.0f);
+  m.resume(1);
+  EXPECT_GT(peak(pull(m, 400)), 0.05f);
+  // The click is 80 ms: past its end a one-shot is silent, a loop comes round again.
+  pull(m, kRate);
+  EXPECT_EQ(peak(pull(m, 400)), 0.0f);
+  m.start(2, "button_click", 1, true);
+  pull(m, kRate + 100);
+  float loudest = 0;
+  for (int i = 0; i < 4; ++i) loudest = std::max(loudest, peak(pull(m, 200)));
+  EXPECT_GT(loudest, 0.05f);
+  m.stop(2);
+  m.stop(1);
+  EXPECT_EQ(m.voiceCount(), 0u);
+  EXPECT_EQ(peak(pull(m, 100)), 0.0f);
+  // Unknown voices are ignored rather than crashing the mixer thread.
+  m.setVolume(99, 1);
+  m.pause(99);
+  m.resume(99);
+}
+
+TEST(Mixer, PositionPansAndFadesWithDistance) {
+  Mixer m(kRate);
+  m.setListener({0, 0, 0}, Quat{});
+  m.start(1, "fridge_hum", 1, true);
+  m.setPosition(1, {3, 0, 0});  // to the right
+  auto right = pull(m, 2000);
+  float l = 0, r = 0;
+  for (size_t i = 0; i < right.size(); i += 2) l += std::fabs(right[i]), r += std::fabs(right[i + 1]);
+  EXPECT_GT(r, 2 * l);
+  m.setPosition(1, {0, 0, 40});
+  auto far = pull(m, 2000);
+  EXPECT_LT(peak(far), 0.5f * peak(right));
+}
+
+TEST(FrameStats, NearestRankPercentiles) {
+  std::vector<double> ms;
+  for (int i = 1; i <= 100; ++i) ms.push_back(i);
+  FrameTimeSummary s = summarizeFrameTimes(ms);
+  EXPECT_EQ(s.frames, 100u);
+  EXPECT_EQ(s.medianMs, 50);
+  EXPECT_EQ(s.p90Ms, 90);
+  EXPECT_EQ(s.p99Ms, 99);
+  EXPECT_EQ(s.maxMs, 100);
+  EXPECT_EQ(summarizeFrameTimes({7}).p99Ms, 7);
+  EXPECT_EQ(summarizeFrameTimes({}).frames, 0u);
+  EXPECT_EQ(frameStatsLine(summarizeFrameTimes({2, 4})), R"({"frames":2,"median_ms":2.0,"p90_ms":4.0,"p99_ms":4.0,"max_ms":4.0})");
+}
+
+}  // namespace
+}  // namespace nn::audio

@@ -1,0 +1,157 @@
+// The windowed game under a virtual X display: a scripted level 3 run, read back from its
+// screenshot. Needs xvfb-run (installed by ./nn setup); skipped only when it is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/desktop/pixels.h"
+#include "support/fixture_world.h"
+
+namespace nn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShellRun {
+  int status = -1;
+  std::string out;
+};
+
+ShellRun runShell(const std::string& command) {
+  ShellRun r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool haveXvfb() { return runShell("command -v xvfb-run >/dev/null 2>&1 && echo yes").out.find("yes") != std::string::npos; }
+
+// The child is built with the sanitizers too; the GL and D-Bus libraries keep allocations to the
+// end of the process, which the leak checker would report as the game's.
+const char* kChildEnv = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ";
+
+class WindowedGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (./nn setup installs it)";
+    dir = test::freshDataDir("desktop");
+  }
+  // An empty script plays without one (the window runs until --frames or a quit).
+  ShellRun play(const std::string& args, const std::string& script) {
+    const fs::path scriptFile = dir / "script.txt";
+    std::ofstream(scriptFile) << script;
+    std::ostringstream cmd;
+    cmd << kChildEnv << "xvfb-run -a -s '-screen 0 1280x720x24' " << NN_GAME_BINARY << " --data-dir " << (dir / "data")
+        << (script.empty() ? std::string() : " --script " + scriptFile.string()) << " " << args << " 2>" << (dir / "stderr.txt");
+    return runShell(cmd.str());
+  }
+  std::string stderrText() {
+    std::ifstream in(dir / "stderr.txt");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir;
+};
+
+struct Band {
+  int top, bottom, brightest;
+};
+
+// Rows of neutral-coloured text pixels in a region, grouped into lines of text.
+std::vector<Band> textBands(const gfx::PixelImage& img, int x0, int y0, int x1, int y1) {
+  std::vector<Band> bands;
+  bool open = false;
+  for (int y = y0; y < y1; ++y) {
+    int count = 0, brightest = 0;
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = img.at(x, y);
+      const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+      if (lo > 30 && hi - lo < 24) ++count, brightest = std::max(brightest, hi);
+    }
+    if (count >= 3) {
+      if (!open) bands.push_back({y, y, 0});
+      open = true;
+      bands.back().bottom = y;
+      bands.back().brightest = std::max(bands.back().brightest, brightest);
+    } else {
+      open = false;
+    }
+  }
+  // Specks of the room behind are not lines of text.
+  std::erase_if(bands, [](const Band& b) { return b.bottom - b.top < 6; });
+  return bands;
+}
+
+TEST_F(WindowedGame, LevelThreePickUpShowsTheNewObjectiveInTheHud) {
+  const fs::path shot = dir / "frame.png";
+  // The level sets itself up over its first moments; the pick-up comes after.
+  ShellRun r = play("--level 3",
+               "wait 1\n"
+               "click Canvas/ObjectivePanel/Window/CloseButton\n"
+               "teleport @GamePlayManager.baby\n"
+               "press Fire1\n"
+               "wait 1\n"
+               "get @GamePlayManager.objText\n"
+               "screenshot " + shot.string() + "\n"
+               "quit\n");
+  ASSERT_EQ(r.status, 0) << r.out << stderrText();
+  EXPECT_NE(r.out.find("<color=grey>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"width\":1280"), std::string::npos) << r.out;
+
+  gfx::PixelImage img;
+  std::string error;
+  ASSERT_TRUE(gfx::loadPng(shot, img, error)) << error;
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
+
+  // Neither black nor one colour: a lit room behind an interface.
+  std::set<std::uint32_t> colours;
+  double sum = 0;
+  for (size_t i = 0; i < img.rgba.size(); i += 4) {
+    colours.insert(img.rgba[i] | img.rgba[i + 1] << 8 | img.rgba[i + 2] << 16);
+    sum += img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2];
+  }
+  EXPECT_GT(colours.size(), 500u);
+  EXPECT_GT(sum / (static_cast<double>(img.width) * img.height * 3), 4.0);
+
+  // The HUD's objective list sits in the top-left corner: the old, greyed line above the new one,
+  // which is drawn brighter.
+  auto bands = textBands(img, 24, 24, 584, 244);
+  std::string seen;
+  for (const Band& b : bands) seen += " [" + std::to_string(b.top) + ".." + std::to_string(b.bottom) + " max " + std::to_string(b.brightest) + "]";
+  ASSERT_GE(bands.size(), 2u) << seen;
+  EXPECT_LT(bands[0].bottom, bands[1].top);
+  EXPECT_GT(bands[1].brightest, bands[0].brightest + 25) << seen;
+}
+
+TEST_F(WindowedGame, FrameStatsReportPercentiles) {
+  ShellRun r = play("--level 3 --frames 30 --frame-stats", "");
+  ASSERT_EQ(r.status, 0) << r.out << stderrText();
+  EXPECT_NE(r.out.find("\"frames\":30"), std::string::npos) << r.out;
+  for (const char* key : {"median_ms", "p90_ms", "p99_ms"}) EXPECT_NE(r.out.find(key), std::string::npos) << r.out;
+}
+
+TEST(WindowedGameWithoutDisplay, FailsCleanly) {
+  const fs::path dir = test::freshDataDir("desktop-nodisplay");
+  std::ostringstream cmd;
+  cmd << "env -u DISPLAY -u WAYLAND_DISPLAY " << kChildEnv << "SDL_VIDEODRIVER=x11 " << NN_GAME_BINARY << " --data-dir "
+      << (dir / "data") << " 2>&1 </dev/null";
+  ShellRun r = runShell(cmd.str());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cannot start the windowed game"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace nn
