@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
 #include "game/console_commands.h"
 #include "game/game_setup.h"
@@ -66,7 +67,11 @@ int run(const nn::AppOptions& options) {
       if (runtime) runtime->detach();
     }
   } detach{desktop.get()};
-  if (desktop) desktop->attach(world);
+  if (desktop) {
+    desktop->attach(world);
+    // The no-internet popup's retry opens the desktop's network settings in a window.
+    nn::setHostBridge(nn::makeDesktopHostBridge());
+  }
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();
