@@ -413,6 +413,9 @@ def place(prefab, name, pos, rot=None, active=True, **override):
     return o
 
 
+# The possessed babies stare at the player's eyes.
+LOOK_AT_PLAYER = {"target": "Player/Camera"}
+
 LEVELS = [
     {"name": "Level1", "children": []},
     {"name": "Level2", "children": [
@@ -425,7 +428,8 @@ LEVELS = [
     {"name": "Level6", "children": [
         place("HorrorBox", "Box", (2.5, 0, 8.7), rot=[0, 20, 0], active=False),
         place("Axe", "Axe", (6.7, 0.8, 5.35), rot=[0, 90, 0], active=False),
-        place("PossessedBaby", "PossessedBaby", (5.0, 0.26, 9.6), rot=[0, 200, 0], active=False),
+        place("PossessedBaby", "PossessedBaby", (5.0, 0.26, 9.6), rot=[0, 200, 0], active=False,
+              HeadLookAt=LOOK_AT_PLAYER),
     ] + level_trails(6)},
     {"name": "Level7", "children": [
         place("Key", "Key", (10.85, 0.55, 11.55), rot=[0, 70, 0], active=False)]},
@@ -437,15 +441,19 @@ LEVELS = [
     {"name": "Level10", "children": [
         place("HorrorBox", "Box", (13.8, 0, 2.7), rot=[0, -15, 0], active=False),
         place("Axe", "Axe", (9.6, TABLE_TOP, 3.05), rot=[0, 80, 0], active=False),
-        place("PossessedBaby", "PossessedBaby", (14.0, 0.55 + 0.26, 0.55), rot=[0, 0, 0], active=False),
+        place("PossessedBaby", "PossessedBaby", (14.0, 0.55 + 0.26, 0.55), rot=[0, 0, 0], active=False,
+              HeadLookAt=LOOK_AT_PLAYER),
     ]},
     {"name": "Level11", "children": [
         place("Key", "Key", (9.85, TABLE_TOP, 3.3), rot=[0, 20, 0], active=False),
         place("Bottle", "Bottle", (10.4, COUNTER_TOP, 0.45)),
         place("Diaper", "Diaper", (15.55, 0.8, 8.9), rot=[0, 90, 0], active=False)]},
 ]
-# Demon spots: corners off the level's way where lingering calls the demon (levels 3, 5, 6 and 8 to 11).
-DEMON_SPOTS = {3: ((6.2, 0, 0.8), 0), 5: ((14.8, 0, 8.0), 1), 6: ((11.0, 0, 3.9), 2), 8: ((12.8, 0, 3.8), 3),
+# Demon spots: corners and rooms off the level's way where lingering calls the demon, one or more in
+# every level group. The living room's far corner by the television (1), the parents' bedroom the
+# hallway passes (2), the bath room beside the start (4), the bedroom corner away from the key (7).
+DEMON_SPOTS = {1: ((6.2, 0, 0.8), 3), 2: ((14.8, 0, 8.0), 2), 3: ((6.2, 0, 0.8), 0), 4: ((12.8, 0, 3.8), 1),
+               5: ((14.8, 0, 8.0), 1), 6: ((11.0, 0, 3.9), 2), 7: ((14.8, 0, 8.0), 0), 8: ((12.8, 0, 3.8), 3),
                9: ((1.0, 0, 0.8), 0), 10: ((14.8, 0, 8.0), 1), 11: ((12.8, 0, 3.8), 2)}
 for n, (pos, number) in DEMON_SPOTS.items():
     LEVELS[n - 1].setdefault("children", []).append(
@@ -718,7 +726,17 @@ AMBIENCE = {
                          "thunderSounds": ["thunder_near", "thunder_far", "thunder_roll"]}]},
     ]}
 
+# The background music keeper. It comes first so that its onCreate, which removes the copy a reload
+# brings, runs before GamePlayManager's onCreate looks the music up by its tag.
+MUSIC = {
+    "//": "The background music: kept across scene loads; a reload's copy removes itself.",
+    "name": "Music", "tag": "Music",
+    "components": [{"type": "BgSoundController"},
+                   {"type": "AudioSource", "clip": "background_music", "loop": True, "playOnStart": True}],
+}
+
 OBJECTS = [
+    MUSIC,
     GAMEPLAY_MANAGER,
     LEVEL_MANAGER,
     PLAYER,

@@ -104,7 +104,8 @@ PREFABS = {
     ),
     "PossessedBaby": (
         "The possessed baby of the axe scenes. It counts as the baby for the axe (kind Baby) but has no\n"
-        "rigid body: it stays where it stands and cannot be carried.",
+        "rigid body: it stays where it stands and cannot be carried. Its head follows HeadLookAt.target,\n"
+        "which the scene points at the player's camera.",
         {
             "name": "PossessedBaby",
             "components": [
@@ -113,9 +114,12 @@ PREFABS = {
                  "destinationPoint": "./Marker"},
                 {"type": "Outline", "color": "#FF3030"},
                 {"type": "AudioSource", "clip": "demon_growl", "loop": True, "playOnStart": True, "spatial": True},
+                {"type": "Animator", "ikEnabled": True, "head": "./Head"},
+                {"type": "HeadLookAt"},
             ],
             "children": [
-                {"name": "Eyes", "position": [0, 0.16, 0.12], "components": [light("#FF2020", 2, 1.5)]},
+                {"name": "Head", "position": [0, 0.16, 0], "children": [
+                    {"name": "Eyes", "position": [0, 0, 0.12], "components": [light("#FF2020", 2, 1.5)]}]},
                 {"prefab": "Marker", "active": False, "position": [0, 0.6, 0]},
             ],
         },
