@@ -111,7 +111,7 @@ std::optional<SettingsCommand> desktopSettingsCommand(const HostEnvLookup& env, 
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return std::nullopt;
   const std::string desktops = env("XDG_CURRENT_DESKTOP").value_or("");
   std::vector<SettingsCommand> candidates;
-  if (desktopIs(desktops, "GNOME") || desktopIs(desktops, "Unity") || desktopIs(desktops, "Budgie"))
+  if (desktopIs(desktops, "GNOME") || desktopIs(desktops, "Budgie"))
     candidates.push_back({"gnome-control-center", {"wifi"}});
   if (desktopIs(desktops, "KDE")) {
     candidates.push_back({"systemsettings", {"kcm_networkmanagement"}});
