@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D scene through the main camera: every enabled, solid collider as its shape (boxes,
 // spheres, capsules), with a generated surface look, forward-lit by the scene's enabled lights
-// plus ambient light and distance fog, and the outline highlight around enabled Outlines.
+// plus ambient light and distance fog, and the outline highlight around enabled Outlines. Shapes
+// behind the eye or lost in the fog are skipped; each shape takes the four lights that reach it most.
 // Needs a current OpenGL 3.3 core context for its whole life.
 #include <map>
 #include <memory>
@@ -25,7 +26,7 @@ struct Atmosphere {
   float fogDensity = 0.07f;
 };
 
-/// Counts of the last frame, for tests and the frame statistics.
+/// Counts of the last frame (shapes actually drawn), for tests and the frame statistics.
 struct SceneStats {
   int shapes = 0, lights = 0, outlined = 0;
 };

@@ -133,6 +133,8 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, int width, int heigh
   im.batchTexture = 0;
   for (const UiDrawItem& item : items) {
     if (item.kind == UiDrawItem::Kind::Image) {
+      // Invisible panels (a faded-out cover, a hit area) would still cost a blend per pixel.
+      if (item.color.a <= 0) continue;
       GLuint t = item.sprite.empty() ? im.white : im.sprite(item.sprite);
       im.quad(t, item.rect, 0, 0, 1, 1, item.color);
       continue;

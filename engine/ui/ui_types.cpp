@@ -5,6 +5,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/virtual_button.h"
 
 namespace nn {
 
@@ -42,6 +43,7 @@ void registerUiTypes(TypeRegistry& r) {
       .field("fill", &Slider::fill)
       .field("handle", &Slider::handle)
       .op("setValue", &Slider::setValue);
+  r.add<VirtualButton, Selectable>("VirtualButton").field("button", &VirtualButton::button);
 }
 
 }  // namespace nn

@@ -418,6 +418,18 @@ TEST_F(GamePlayInterfaceTest, HudShowsObjectivesActionCaptionAndArrowOnScreen) {
   EXPECT_NEAR(arrow.y, 360, 80);
 }
 
+TEST_F(GamePlayInterfaceTest, TappingTheActionButtonIsThePlayersActionPress) {
+  startPlaying(3);
+  goTo("@GamePlayManager.baby");
+  Rect r = rectOf(*world->find("Canvas/HUD/ActionButton"));
+  world->ui().queuePointer(r.center(), true);
+  ok("step");
+  world->ui().queuePointer(r.center(), false);
+  ok("step");
+  EXPECT_EQ(parentOf("@GamePlayManager.baby"), "Player/Camera/slot") << "the tap picked the baby up";
+  EXPECT_NE(objectives().find("Now Put Baby in His Bed!"), std::string::npos);
+}
+
 TEST_F(GamePlayInterfaceTest, PausePanelResumesRestartsAndGoesHome) {
   startPlaying(4);
   tap("Canvas/HUD/PauseButton");

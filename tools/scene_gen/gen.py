@@ -589,7 +589,8 @@ HUD = {
         # The action button is the virtual "Fire1" button of the player's input layer; the caption
         # names what a press would do with the aimed object.
         {"name": "ActionButton",
-         "components": [rt((1, 0), (1, 0), (-48, 48), (240, 96), pivot=(1, 0)), {"type": "Image", "color": "#FFFFFF40"}],
+         "components": [rt((1, 0), (1, 0), (-48, 48), (240, 96), pivot=(1, 0)), {"type": "Image", "color": "#FFFFFF40"},
+                        {"type": "VirtualButton", "button": "Fire1"}],
          "children": [text("Caption", "", 28, rt(**STRETCH), bold=True)]},
         {"name": "PauseButton",
          "components": [rt((1, 1), (1, 1), (-24, -24), (88, 88), pivot=(1, 1)), {"type": "Image", "color": "#FFFFFF40"},
