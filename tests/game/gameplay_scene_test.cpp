@@ -358,25 +358,6 @@ TEST_F(GamePlaySceneTest, LingeringInADemonSpotCallsTheAttackAndFailsTheLevel) {
 
 class GamePlayInterfaceTest : public GamePlayTest {
  protected:
-  /// Taps the middle of the button at `path` with the pointer, as a finger would: it must lie on
-  /// the 1280 x 720 screen and be the topmost control there.
-  void tap(const std::string& path) {
-    GameObject* button = world->find(path);
-    ASSERT_NE(button, nullptr) << path;
-    ASSERT_TRUE(button->activeInHierarchy()) << path;
-    Rect r = rectOf(*button);
-    EXPECT_GE(r.xMin(), 0) << path;
-    EXPECT_GE(r.yMin(), 0) << path;
-    EXPECT_LE(r.xMax(), 1280) << path;
-    EXPECT_LE(r.yMax(), 720) << path;
-    std::vector<Button*> under = world->ui().hitTest(r.center());
-    ASSERT_FALSE(under.empty()) << path << " is covered";
-    EXPECT_EQ(&under.front()->object(), button) << path << " is covered by " << under.front()->object().path();
-    world->ui().queuePointer(r.center(), true);
-    ok("step");
-    world->ui().queuePointer(r.center(), false);
-    ok("step");
-  }
   void startPlaying(int level) {
     startLevel(level);
     tap("Canvas/ObjectivePanel/Window/CloseButton");

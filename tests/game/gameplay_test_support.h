@@ -13,6 +13,9 @@
 #include "ads/ads_manager_state.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_system.h"
 #include "game/console_commands.h"
 #include "game/game_setup.h"
 #include "platform/analytics/analytics_service.h"
@@ -105,6 +108,26 @@ class GamePlayTest : public ::testing::Test {
     for (const LogLine& line : world->log().lines())
       if (line.level == LogLevel::error || line.level == LogLevel::warning) out.push_back(line.text);
     return out;
+  }
+
+  /// Taps the middle of the button at `path` with the pointer, as a finger would: it must lie on
+  /// the 1280 x 720 screen and be the topmost control there.
+  void tap(const std::string& path) {
+    GameObject* button = world->find(path);
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(button->activeInHierarchy()) << path;
+    Rect r = rectOf(*button);
+    EXPECT_GE(r.xMin(), 0) << path;
+    EXPECT_GE(r.yMin(), 0) << path;
+    EXPECT_LE(r.xMax(), 1280) << path;
+    EXPECT_LE(r.yMax(), 720) << path;
+    std::vector<Button*> under = world->ui().hitTest(r.center());
+    ASSERT_FALSE(under.empty()) << path << " is covered";
+    EXPECT_EQ(&under.front()->object(), button) << path << " is covered by " << under.front()->object().path();
+    world->ui().queuePointer(r.center(), true);
+    ok("step");
+    world->ui().queuePointer(r.center(), false);
+    ok("step");
   }
 
   fs::path dir;

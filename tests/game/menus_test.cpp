@@ -30,6 +30,7 @@
 #include "state/game_constants.h"
 #include "state/game_world.h"
 #include "support/fixture_world.h"
+#include "gameplay_test_support.h"
 
 namespace nn {
 namespace {
@@ -41,60 +42,21 @@ using adstest::FakeAppOpen;
 constexpr const char* kPopup = "InternetCheck/NoInternetPopup";
 constexpr const char* kRetry = "InternetCheck/NoInternetPopup/Window/RetryButton";
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public gameplaytest::GamePlayTest {
  protected:
   void SetUp() override {
-    registerGameTypes();
     adstest::registerAdsTestTypes();
-    resetShared();
-    dir = test::freshDataDir("menus");
-    WorldDef def;  // the game's own assets
-    def.dataDir = dir;
-    def.logToStderr = false;
-    world = std::make_unique<World>(def);
-    startGame(*world, std::nullopt, dir);
-    console = std::make_unique<Console>(*world, ConsoleOptions{60});
-    addGameCommands(*console);
-  }
-  void TearDown() override {
-    console.reset();
-    world.reset();
-    resetShared();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  static void resetShared() {
-    GameConstants::resetForTests();
-    AdsManagerState::resetForTests();
-    installAnalyticsService(nullptr);
-    setGameWorld(nullptr);
+    GamePlayTest::SetUp();
   }
 
-  json ok(const std::string& line) {
-    json reply = console->execute(line);
-    EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-    return reply;
-  }
   /// Runs a line that must fail; returns its error text.
   std::string fails(const std::string& line) {
     json reply = console->execute(line);
     EXPECT_FALSE(reply.value("ok", true)) << line << " -> " << reply.dump();
     return reply.value("error", "");
   }
-  void wait(double seconds) { ok("wait " + std::to_string(seconds)); }
   std::string scene() { return world->activeScene(); }
-  bool shown(const std::string& path) {
-    GameObject* o = world->find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o && o->activeInHierarchy();
-  }
   int pref(const std::string& key) { return world->prefs().getInt(key, -1); }
-  std::vector<std::string> problems() {
-    std::vector<std::string> out;
-    for (const LogLine& line : world->log().lines())
-      if (line.level == LogLevel::error || line.level == LogLevel::warning) out.push_back(line.text);
-    return out;
-  }
   std::vector<std::string> infoLines() {
     std::vector<std::string> out;
     for (const LogLine& line : world->log().lines())
@@ -129,29 +91,6 @@ class MenuTest : public ::testing::Test {
     ASSERT_EQ(scene(), "LevelSelection");
   }
 
-  /// Taps the middle of the button at `path` with the pointer: it must lie on the 1280 x 720
-  /// screen and be the topmost control there.
-  void tap(const std::string& path) {
-    GameObject* button = world->find(path);
-    ASSERT_NE(button, nullptr) << path;
-    ASSERT_TRUE(button->activeInHierarchy()) << path;
-    Rect r = rectOf(*button);
-    EXPECT_GE(r.xMin(), 0) << path;
-    EXPECT_GE(r.yMin(), 0) << path;
-    EXPECT_LE(r.xMax(), 1280) << path;
-    EXPECT_LE(r.yMax(), 720) << path;
-    std::vector<Button*> under = world->ui().hitTest(r.center());
-    ASSERT_FALSE(under.empty()) << path << " is covered";
-    EXPECT_EQ(&under.front()->object(), button) << path << " is covered by " << under.front()->object().path();
-    world->ui().queuePointer(r.center(), true);
-    ok("step");
-    world->ui().queuePointer(r.center(), false);
-    ok("step");
-  }
-
-  fs::path dir;
-  std::unique_ptr<World> world;
-  std::unique_ptr<Console> console;
 };
 
 // ---- start-up ----
