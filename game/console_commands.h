@@ -1,5 +1,5 @@
 #pragma once
-// The game's console commands: aim, teleport, move, state, setstate and events.
+// The game's console commands: aim, teleport, move, walk, state, setstate and events.
 namespace nn {
 class Console;
 /// Adds the game's commands to `console` (call once, after the world exists).
