@@ -161,26 +161,36 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
   dropHeld();
 }
 
+// The fresh diaper of levels 9 and 11: the gas cloud goes, the baby laughs, the level ends 2 s later.
+void SimpleGrabSystem::giveDiaper(PickableItem& aimed) {
+  need<Baby>(aimed.object(), "Baby").gas->setActive(false);
+  hideHeld();
+  gpm->babyLaugh->play();
+  dropHeld();
+  invoke("complete", 2.0f);
+}
+
+// The bottle of levels 9 and 11: shown at the baby's mouth, and the gas starts `gasDelay` s later.
+void SimpleGrabSystem::giveBottle(PickableItem& aimed, float gasDelay) {
+  need<Baby>(aimed.object(), "Baby").bottle->setActive(true);
+  hideHeld();
+  dropHeld();
+  invoke("startGas", gasDelay);
+}
+
 // First milestone of level 9: the bottle has been handed over.
 void SimpleGrabSystem::useRuleLevel9(PickableItem& aimed, item held) {
   const bool onBaby = aimed.currentItem == item::Baby;
   if (GameConstants::firstObjectiveCleared) {
     if (onBaby && held == item::Diaper) {
-      need<Baby>(aimed.object(), "Baby").gas->setActive(false);
-      hideHeld();
-      gpm->babyLaugh->play();
-      dropHeld();
-      invoke("complete", 2.0f);
+      giveDiaper(aimed);
       return;
     }
     dropHeld();
     return;
   }
   if (onBaby && held == item::bottle) {
-    need<Baby>(aimed.object(), "Baby").bottle->setActive(true);
-    hideHeld();
-    dropHeld();
-    invoke("startGas", 3.0f);
+    giveBottle(aimed, 3.0f);
     GameConstants::firstObjectiveCleared = true;
     return;
   }
@@ -196,11 +206,7 @@ void SimpleGrabSystem::useRuleLevel11(PickableItem& aimed, item held) {
   const bool onBaby = aimed.currentItem == item::Baby;
   if (second) {
     if (onBaby && held == item::Diaper && first) {
-      need<Baby>(aimed.object(), "Baby").gas->setActive(false);
-      hideHeld();
-      gpm->babyLaugh->play();
-      dropHeld();
-      invoke("complete", 2.0f);
+      giveDiaper(aimed);
       return;
     }
     dropHeld();
@@ -208,10 +214,7 @@ void SimpleGrabSystem::useRuleLevel11(PickableItem& aimed, item held) {
   }
   if (first) {
     if (onBaby && held == item::bottle) {
-      need<Baby>(aimed.object(), "Baby").bottle->setActive(true);
-      hideHeld();
-      dropHeld();
-      invoke("startGas", 2.0f);
+      giveBottle(aimed, 2.0f);
       GameConstants::secondObjectiveCleared = true;
       return;
     }

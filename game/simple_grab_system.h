@@ -75,6 +75,9 @@ class SimpleGrabSystem : public Component {
   void useHeldItem(PickableItem& aimed);
   void useRuleLevel9(PickableItem& aimed, item held);
   void useRuleLevel11(PickableItem& aimed, item held);
+  /// The diaper and bottle hand-overs that levels 9 and 11 share.
+  void giveDiaper(PickableItem& aimed);
+  void giveBottle(PickableItem& aimed, float gasDelay);
   /// Deactivates the held item's object (it vanishes from the hand).
   void hideHeld();
   void dropHeld();
