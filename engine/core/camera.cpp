@@ -48,13 +48,20 @@ Ray Camera::screenPointToRay(Vec2 pixels) const {
 }
 
 Camera* Camera::main(World& world) {
-  Camera* first = nullptr;
+  // Asked every frame by several users; the answer only changes with the world's state.
+  if (world.mainCameraVersion_ == world.stateVersion_) return static_cast<Camera*>(world.mainCamera_);
+  Camera* found = nullptr;
   for (Component* c : world.findComponents(World::typeOf<Camera>())) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->object().compareTag("MainCamera")) return static_cast<Camera*>(c);
-    if (!first) first = static_cast<Camera*>(c);
+    if (c->object().compareTag("MainCamera")) {
+      found = static_cast<Camera*>(c);
+      break;
+    }
+    if (!found) found = static_cast<Camera*>(c);
   }
-  return first;
+  world.mainCamera_ = found;
+  world.mainCameraVersion_ = world.stateVersion_;
+  return found;
 }
 
 }  // namespace nn

@@ -2,7 +2,9 @@
 // Base of every behaviour. The world calls the callbacks below; a callback
 // that throws is caught, logged with the object, component and callback, and
 // the frame goes on.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -14,6 +16,14 @@ class GameObject;
 class World;
 class Collider;
 struct TypeInfo;
+
+/// Bits naming the per-frame callbacks a component type overrides; the world calls only those.
+enum FrameCallbacks : unsigned {
+  kPhysicsStepCallback = 1u,
+  kFrameCallback = 2u,
+  kLateFrameCallback = 4u,
+  kAllFrameCallbacks = 7u,
+};
 
 /// A physics contact as a component sees it.
 struct Collision {
@@ -101,6 +111,45 @@ class Component {
   bool notifiedEnabled_ = false;  // onEnable ran without a matching onDisable
   bool started_ = false;
   bool pendingDestroy_ = false;
+  std::uint64_t phaseRun_ = 0;  // serial of the last phase that called this component
 };
+
+namespace detail {
+// A class derived from T may name T's protected callbacks; the class of the member pointer says
+// where a callback was last declared. A callback it cannot see counts as overridden.
+template <class T>
+struct CallbackProbe : T {
+  template <class P>
+  static constexpr bool overrides() {
+    return !std::is_same_v<P, void (Component::*)()>;
+  }
+  static constexpr unsigned mask() {
+    unsigned m = 0;
+    if constexpr (requires { &CallbackProbe::onPhysicsStep; }) {
+      if (overrides<decltype(&CallbackProbe::onPhysicsStep)>()) m |= kPhysicsStepCallback;
+    } else {
+      m |= kPhysicsStepCallback;
+    }
+    if constexpr (requires { &CallbackProbe::onFrame; }) {
+      if (overrides<decltype(&CallbackProbe::onFrame)>()) m |= kFrameCallback;
+    } else {
+      m |= kFrameCallback;
+    }
+    if constexpr (requires { &CallbackProbe::onLateFrame; }) {
+      if (overrides<decltype(&CallbackProbe::onLateFrame)>()) m |= kLateFrameCallback;
+    } else {
+      m |= kLateFrameCallback;
+    }
+    return m;
+  }
+};
+}  // namespace detail
+
+/// The FrameCallbacks bits component type T overrides (all of them for a final class).
+template <class T>
+constexpr unsigned frameCallbacksOf() {
+  if constexpr (std::is_final_v<T>) return kAllFrameCallbacks;
+  else return detail::CallbackProbe<T>::mask();
+}
 
 }  // namespace nn

@@ -10,6 +10,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  world_->stateChanged();
+}
+
 void GameObject::setLayer(int layer) {
   if (layer >= 0 && layer < 32) layer_ = layer;
 }
@@ -83,6 +89,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     }
   parent_ = parent;
   touch();
+  world_->orderChanged();
   if (parent) {
     parent->children_.push_back(std::move(self));
   } else {

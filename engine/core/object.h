@@ -34,7 +34,7 @@ class GameObject {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
   /// Collision layer 0..31.
   int layer() const { return layer_; }
@@ -90,6 +90,13 @@ class GameObject {
   std::uint64_t transformStamp() const {
     std::uint64_t m = stamp_;
     for (const GameObject* o = parent_; o; o = o->parent_) m = o->stamp_ > m ? o->stamp_ : m;
+    return m;
+  }
+  /// As transformStamp, counting only this object and its ancestors below `ancestor`: equal stamps
+  /// mean an unchanged pose and scale relative to it. 0 for `ancestor` itself.
+  std::uint64_t transformStampBelow(const GameObject& ancestor) const {
+    std::uint64_t m = 0;
+    for (const GameObject* o = this; o && o != &ancestor; o = o->parent_) m = o->stamp_ > m ? o->stamp_ : m;
     return m;
   }
   /// Grows with every transform change of any object; unchanged means no object moved.

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 
@@ -85,6 +86,8 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  /// FrameCallbacks bits the type overrides (component.h); all of them unless registered by add.
+  unsigned frameCallbacks = kAllFrameCallbacks;
 
   /// The field `name` of this type or a base type, or null.
   const FieldInfo* field(std::string_view name) const;

@@ -234,6 +234,7 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
   info.fields.clear();
   info.ops.clear();
   info.base = base;
+  info.frameCallbacks = frameCallbacksOf<T>();
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && !std::is_same_v<T, Base>) {
     info.create = [] { return std::unique_ptr<Component>(new T()); };
   }

@@ -78,12 +78,14 @@ void World::destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
   object->pendingDestroy_ = true;
   pendingObjects_.emplace_back(object);
+  stateChanged();
 }
 
 void World::destroy(Component* component) {
   if (!component || component->pendingDestroy_) return;
   component->pendingDestroy_ = true;
   pendingComponents_.emplace_back(component);
+  stateChanged();
 }
 
 void World::keepAcrossLoads(GameObject* object) {
@@ -93,6 +95,7 @@ void World::keepAcrossLoads(GameObject* object) {
     return;
   }
   object->scene_ = kKeptScene;
+  orderChanged();  // kept roots come after the scene's
 }
 
 std::vector<std::unique_ptr<GameObject>>& World::siblingsOf(GameObject& object) {
@@ -109,6 +112,7 @@ void World::attach(GameObject& object, std::unique_ptr<Component> component) {
   c->object_ = &object;
   c->world_ = this;
   object.components_.push_back(std::move(component));
+  stateChanged();
   if (!isLive(object) || !object.activeInHierarchy_) return;
   c->created_ = true;
   guarded(*c, "onCreate", [&] { c->onCreate(); });
@@ -119,6 +123,7 @@ void World::attach(GameObject& object, std::unique_ptr<Component> component) {
 }
 
 void World::activeChanged(GameObject& object) {
+  stateChanged();
   refreshActive(object, object.parent_ ? object.parent_->activeInHierarchy_ : true);
 }
 
@@ -154,6 +159,7 @@ void World::refreshActive(GameObject& o, bool parentActive) {
 }
 
 void World::enabledChanged(Component& c) {
+  stateChanged();
   GameObject& o = c.object();
   if (!isLive(o) || !c.created_ || !o.activeInHierarchy_) return;
   if (c.enabled_ && !c.notifiedEnabled_) {
@@ -170,6 +176,7 @@ void World::callDisable(Component& c) {
 }
 
 void World::destroyNow(Component& c) {
+  orderChanged();
   if (c.notifiedEnabled_) callDisable(c);
   if (c.created_) {
     c.created_ = false;
@@ -180,6 +187,7 @@ void World::destroyNow(Component& c) {
 
 void World::destroyNow(GameObject& object) {
   object.pendingDestroy_ = true;
+  orderChanged();
   // Callbacks of the whole subtree first, so onDestroy still sees intact parents and children.
   std::function<void(GameObject&)> notify = [&](GameObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) destroyNow(*o.components_[i]);
@@ -290,37 +298,84 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
 
 // ---- frame -----------------------------------------------------------------------------------
 
-void World::runPhase(const char* what, void (Component::*fn)()) {
-  for (GameObject* root : roots()) {
-    if (root->parent_) continue;  // moved under another object by a callback: it runs there, never twice
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-      if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
-      for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component* c = o.components_[i].get();
-        if (c->started_ && c->enabled_ && !c->pendingDestroy_ && o.activeInHierarchy_)
-          guarded(*c, what, [&] { (c->*fn)(); });
+// The phase lists hold every started component whose type overrides the phase's callback, active
+// or not; whether it runs is decided at the call, as a walk of the hierarchy would decide it.
+void World::rebuildPhaseLists() {
+  for (auto& list : phaseLists_) list.clear();
+  std::vector<GameObject*> stack;
+  std::vector<GameObject*> rs = roots();
+  for (size_t r = rs.size(); r-- > 0;) stack.push_back(rs[r]);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& owned : o->components_) {
+      Component* c = owned.get();
+      if (!c->started_) continue;
+      const unsigned bits = c->type_ ? c->type_->frameCallbacks : kAllFrameCallbacks;
+      if (bits & kPhysicsStepCallback) phaseLists_[kPhysicsPhase].push_back(c);
+      if (bits & kFrameCallback) phaseLists_[kFramePhase].push_back(c);
+      if (bits & kLateFrameCallback) phaseLists_[kLatePhase].push_back(c);
+    }
+    for (size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
+  }
+  listsVersion_ = orderVersion_;
+}
+
+void World::runPhase(const char* what, void (Component::*fn)(), Phase phase) {
+  if (listsVersion_ != orderVersion_) rebuildPhaseLists();
+  const std::uint64_t version = orderVersion_;
+  const std::uint64_t serial = ++phaseSerial_;
+  const std::vector<Component*>& list = phaseLists_[phase];
+  for (size_t i = 0; i < list.size(); ++i) {
+    // A callback re-parented, started or destroyed something: the list no longer says the order.
+    if (orderVersion_ != version) return walkPhase(what, fn, serial);
+    Component* c = list[i];
+    GameObject& o = *c->object_;
+    if (!c->enabled_ || c->pendingDestroy_ || !o.activeInHierarchy_) continue;
+    if (!pendingObjects_.empty() && o.pendingDestroy()) continue;
+    c->phaseRun_ = serial;
+    guarded(*c, what, [&] { (c->*fn)(); });
+  }
+}
+
+// The rest of a phase whose order changed under it: the hierarchy as it is now, skipping what ran.
+void World::walkPhase(const char* what, void (Component::*fn)(), std::uint64_t serial) {
+  auto walk = [&](auto& self, GameObject& o) -> void {
+    if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
+      if (c->started_ && c->enabled_ && !c->pendingDestroy_ && o.activeInHierarchy_ && c->phaseRun_ != serial) {
+        c->phaseRun_ = serial;
+        guarded(*c, what, [&] { (c->*fn)(); });
       }
-      for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    walk(*root);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+  };
+  for (GameObject* root : roots()) {
+    if (root->parent_) continue;  // moved under another object by a callback: it runs there
+    walk(walk, *root);
   }
 }
 
 void World::startPending() {
+  // Nothing that decides whether a component may start changed since the last look.
+  if (startWalkVersion_ == stateVersion_) return;
+  startWalkVersion_ = stateVersion_;
+  auto walk = [&](auto& self, GameObject& o) -> void {
+    if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
+      if (c->created_ && !c->started_ && c->enabled_ && !c->pendingDestroy_ && o.activeInHierarchy_) {
+        c->started_ = true;
+        ++orderVersion_;  // joins the phase lists
+        guarded(*c, "onStart", [&] { c->onStart(); });
+      }
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+  };
   for (GameObject* root : roots()) {
     if (root->parent_) continue;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-      if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
-      for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component* c = o.components_[i].get();
-        if (c->created_ && !c->started_ && c->enabled_ && !c->pendingDestroy_ && o.activeInHierarchy_) {
-          c->started_ = true;
-          guarded(*c, "onStart", [&] { c->onStart(); });
-        }
-      }
-      for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    walk(*root);
+    walk(walk, *root);
   }
 }
 
@@ -335,7 +390,7 @@ void World::physicsSteps() {
     clock_.accumulator_ -= step;
     clock_.fixedTime_ += step;
     clock_.inPhysicsStep_ = true;
-    runPhase("onPhysicsStep", &Component::onPhysicsStep);
+    runPhase("onPhysicsStep", &Component::onPhysicsStep, kPhysicsPhase);
     physics_->step(static_cast<float>(step));
     clock_.inPhysicsStep_ = false;
     ++steps;
@@ -365,9 +420,9 @@ void World::frame(double realSeconds) {
   }
   startPending();
   physicsSteps();
-  runPhase("onFrame", &Component::onFrame);
+  runPhase("onFrame", &Component::onFrame, kFramePhase);
   scheduler_->run();
-  runPhase("onLateFrame", &Component::onLateFrame);
+  runPhase("onLateFrame", &Component::onLateFrame, kLatePhase);
   audio_->update();
   if (renderHook_) renderHook_();
   endOfFrame();
@@ -501,6 +556,7 @@ void World::commitScene() {
     log_.warning("objects kept being created while scene '" + activeSceneName_ + "' was unloaded; dropped");
   activeSceneId_ = next->id;
   activeSceneName_ = next->name;
+  orderChanged();
   // onCreate may move objects around the hierarchy and past a walk; a second walk catches them
   // (notifyCreate skips what it has created).
   for (int pass = 0; pass < 2; ++pass) {

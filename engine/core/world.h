@@ -12,6 +12,10 @@
 //   7. late             onLateFrame callbacks
 //   8. render           the render hook (windowed runtime only)
 //   9. end of frame     deferred destruction, then a pending scene change
+//
+// Each of the physics, frame and late phases calls a component at most once; one moved in the
+// hierarchy during a phase runs at its new place if it has not run yet.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -161,8 +165,19 @@ class World {
 
  private:
   friend class GameObject;
+  friend class Camera;  // keeps its main-camera answer here
   struct PendingScene;
-  void runPhase(const char* what, void (Component::*fn)());
+  enum Phase { kPhysicsPhase, kFramePhase, kLatePhase, kPhaseCount };
+  void runPhase(const char* what, void (Component::*fn)(), Phase phase);
+  void walkPhase(const char* what, void (Component::*fn)(), std::uint64_t serial);
+  void rebuildPhaseLists();
+  // The order of started components changed (start, re-parenting, destruction, scene switch).
+  void orderChanged() {
+    ++orderVersion_;
+    ++stateVersion_;
+  }
+  // Something a search or the start phase looks at changed (creation, activation, enabling, tag).
+  void stateChanged() { ++stateVersion_; }
   void startPending();
   void physicsSteps();
   void endOfFrame();
@@ -198,6 +213,13 @@ class World {
   std::function<void()> renderHook_;
   bool quit_ = false;
   bool inFrame_ = false;
+  // Started components overriding each phase's callback, in hierarchy order as of listsVersion_.
+  std::vector<Component*> phaseLists_[kPhaseCount];
+  std::uint64_t orderVersion_ = 1, listsVersion_ = 0;
+  std::uint64_t stateVersion_ = 1, startWalkVersion_ = 0;
+  std::uint64_t phaseSerial_ = 0;
+  Component* mainCamera_ = nullptr;
+  std::uint64_t mainCameraVersion_ = 0;
 };
 
 /// Progress of an asynchronous scene load.

@@ -35,7 +35,8 @@ std::uint64_t keyOf(physics::BodyId id) {
 struct PhysicsSystem::Impl {
   struct Member {
     Ref<Collider> collider;
-    std::uint64_t stamp = 0;
+    std::uint64_t seen = 0;   // transform stamp of the collider's object at the last look
+    std::uint64_t stamp = 0;  // its stamp below the body's object when the shapes were built
     ShapeSignature signature{};
   };
   struct Entry {
@@ -45,6 +46,7 @@ struct PhysicsSystem::Impl {
     const void* key = nullptr;
     std::vector<Member> members;
     std::uint64_t stamp = 0;
+    Vec3 scale{1, 1, 1};  // the owner's scale when the shapes were built
     physics::BodyKind kind = physics::BodyKind::Static;
     bool gravity = true, lockRotation = false;
     float mass = 1, drag = 0, angularDrag = 0.05f;
@@ -79,6 +81,7 @@ struct PhysicsSystem::Impl {
     GameObject& owner = *e.owner;
     Quat ownerInv = owner.rotation().inverse();
     Vec3 ownerPos = owner.position();
+    e.scale = owner.lossyScale();
     for (Member& m : e.members) {
       Collider* c = m.collider.get();
       if (!c) continue;
@@ -92,7 +95,8 @@ struct PhysicsSystem::Impl {
         d.center = ownerInv * (o.transformPoint(c->center) - ownerPos);
         d.rotation = (ownerInv * o.rotation()).normalized();
       }
-      m.stamp = o.transformStamp();
+      m.seen = o.transformStamp();
+      m.stamp = o.transformStampBelow(owner);
       m.signature = signatureOf(*c);
       out.push_back(d);
     }
@@ -173,7 +177,7 @@ struct PhysicsSystem::Impl {
         next.push_back(std::move(fresh));
         e = &next.back();
       }
-      e->members.push_back({cref, 0, {}});
+      e->members.push_back({cref, 0, 0, {}});
     }
     // Keep the physics bodies of entries that survive; rebuild their shapes.
     for (Entry& n : next) {
@@ -205,45 +209,61 @@ struct PhysicsSystem::Impl {
     }
   }
 
-  void syncEntry(Entry& e, bool inStep) {
-    if (!e.id || !e.owner) return;
-    configure(e);
+  // Brings one body up to date. Shapes are rebuilt only when they changed in the body's frame:
+  // collider fields, a collider object's place below the body's object, or the owner's scale.
+  // Returns false, leaving the rest, when a collider now belongs to another body.
+  bool syncEntry(Entry& e, bool inStep) {
+    if (!e.owner) return true;
+    GameObject& owner = *e.owner;
     bool shapesChanged = false;
     for (Member& m : e.members) {
       Collider* c = m.collider.get();
-      if (!c) continue;
-      if (c->object().transformStamp() != m.stamp || !(signatureOf(*c) == m.signature)) shapesChanged = true;
+      if (!c) {
+        topologyDirty = true;
+        return false;
+      }
+      GameObject& o = c->object();
+      if (std::uint64_t seen = o.transformStamp(); seen != m.seen) {
+        // Moved (or re-parented): it may have left its body, or moved within it.
+        RigidBody* rb = nullptr;
+        if (ownerKey(*c, rb) != e.key) {
+          topologyDirty = true;
+          return false;
+        }
+        m.seen = seen;
+        if (&o != &owner && o.transformStampBelow(owner) != m.stamp) shapesChanged = true;
+      }
+      if (!(signatureOf(*c) == m.signature)) shapesChanged = true;
     }
-    std::uint64_t stamp = e.owner->transformStamp();
+    if (!e.id) return true;
+    configure(e);
+    std::uint64_t stamp = owner.transformStamp();
     if (stamp != e.stamp) {
-      Vec3 p = e.owner->position();
-      Quat q = e.owner->rotation();
+      Vec3 p = owner.position();
+      Quat q = owner.rotation();
       if (e.kind == physics::BodyKind::Dynamic || !inStep) raw.teleport(e.id, p, q);
       else raw.setPose(e.id, p, q);
       e.stamp = stamp;
+      if (!(owner.lossyScale() == e.scale)) shapesChanged = true;
     }
     if (shapesChanged) raw.setShapes(e.id, shapesOf(e));
+    return true;
   }
 
   void fullSync(bool inStep) {
-    // A collider whose object moved may now belong to another body (it was re-parented).
-    if (!topologyDirty) {
-      for (Entry& e : entries) {
-        for (Member& m : e.members) {
-          Collider* c = m.collider.get();
-          if (!c) {
-            topologyDirty = true;
-            break;
-          }
-          if (c->object().transformStamp() == m.stamp) continue;
-          RigidBody* rb = nullptr;
-          if (ownerKey(*c, rb) != e.key) topologyDirty = true;
+    // A collider whose object moved may now belong to another body (it was re-parented); the
+    // bodies are then regrouped and every one looked at again.
+    bool complete = !topologyDirty;
+    if (complete)
+      for (Entry& e : entries)
+        if (!syncEntry(e, inStep)) {
+          complete = false;
+          break;
         }
-        if (topologyDirty) break;
-      }
+    if (!complete) {
+      regroup();
+      for (Entry& e : entries) syncEntry(e, inStep);
     }
-    if (topologyDirty) regroup();
-    for (Entry& e : entries) syncEntry(e, inStep);
     syncedEpoch = GameObject::transformEpoch();
   }
 
@@ -258,7 +278,7 @@ struct PhysicsSystem::Impl {
       e.stamp = e.owner->transformStamp();
       // Moving the body moved its colliders with it; their place in the body is unchanged.
       for (Member& m : e.members)
-        if (Collider* c = m.collider.get()) m.stamp = c->object().transformStamp();
+        if (Collider* c = m.collider.get()) m.seen = c->object().transformStamp();
     }
     syncedEpoch = GameObject::transformEpoch();
   }

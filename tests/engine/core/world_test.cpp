@@ -247,6 +247,121 @@ TEST_F(WorldFrameTest, DisabledComponentStartsOnlyOnceEnabled) {
   EXPECT_THAT(journal(), ElementsAre("P.onEnable", "P.onStart", "P.onFrame", "P.onLateFrame"));
 }
 
+TEST_F(WorldFrameTest, ChangesMadeDuringAPhaseTakeEffectAtOnceAndNobodyRunsTwice) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> setup;  // after the three probes A, B, C have started
+    std::function<void(World&)> act;    // A's next onFrame
+    std::vector<std::string> thisFrame, nextFrame;
+  };
+  auto get = [](World& w, const char* path) { return w.find(path)->getComponent<Probe>(); };
+  const std::vector<Case> cases = {
+      {"A disables B", [](World&) {}, [&](World& w) { get(w, "B")->setEnabled(false); },
+       {"A", "C"}, {"A", "C"}},
+      {"A disables and enables B again", [](World&) {},
+       [&](World& w) {
+         get(w, "B")->setEnabled(false);
+         get(w, "B")->setEnabled(true);
+       },
+       {"A", "B", "C"}, {"A", "B", "C"}},
+      {"A enables B, which was off", [&](World& w) { get(w, "B")->setEnabled(false); },
+       [&](World& w) { get(w, "B")->setEnabled(true); }, {"A", "B", "C"}, {"A", "B", "C"}},
+      {"A deactivates C", [](World&) {}, [](World& w) { w.find("C")->setActive(false); }, {"A", "B"}, {"A", "B"}},
+      {"A destroys B", [](World&) {}, [](World& w) { w.destroy(w.find("B")); }, {"A", "C"}, {"A", "C"}},
+      {"A moves itself under C", [](World&) {}, [](World& w) { w.find("A")->setParent(w.find("C")); },
+       {"A", "B", "C"}, {"B", "C", "A"}},
+      {"A moves C under B", [](World&) {}, [](World& w) { w.find("C")->setParent(w.find("B")); },
+       {"A", "B", "C"}, {"A", "B", "C"}},
+      {"A moves B to the end", [](World&) {}, [](World& w) { w.find("B")->setParent(w.find("C")); },
+       {"A", "C", "B"}, {"A", "C", "B"}},
+      {"A adds a probe to B", [](World&) {}, [](World& w) { w.find("B")->addComponent<Probe>(); },
+       {"A", "B", "C"}, {"A", "B", "B", "C"}},
+  };
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(".onFrame")) out.push_back(l.substr(0, l.find('.')));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir data(std::string("-") + c.what);
+    World w(testWorldDef(data.path()));
+    w.clock().setFixedStep(1e6);
+    Probe* a = addProbe(w, "A");
+    addProbe(w, "B");
+    addProbe(w, "C");
+    w.frame(0.1);
+    c.setup(w);
+    a->hooks["onFrame"] = [&](Probe& self) {
+      c.act(self.world());
+      self.hooks.erase("onFrame");
+    };
+    journal().clear();
+    w.frame(0.1);
+    EXPECT_THAT(names(), ElementsAreArray(c.thisFrame));
+    journal().clear();
+    w.frame(0.1);
+    EXPECT_THAT(names(), ElementsAreArray(c.nextFrame));
+  }
+}
+
+TEST_F(WorldFrameTest, ComponentEnabledByAnEarlierStartStartsInTheSameOrNextFrame) {
+  for (bool enabledFirst : {true, false}) {
+    SCOPED_TRACE(enabledFirst ? "the enabled one comes first" : "the enabled one comes later");
+    TempDir data(enabledFirst ? "-first" : "-second");
+    World w(testWorldDef(data.path()));
+    w.clock().setFixedStep(1e6);
+    Probe* off = enabledFirst ? addProbe(w, "Off") : nullptr;
+    Probe* boss = addProbe(w, "Boss");
+    if (!off) off = addProbe(w, "Off");
+    off->setEnabled(false);
+    boss->hooks["onStart"] = [off](Probe&) { off->setEnabled(true); };
+    journal().clear();
+    w.frame(0.1);
+    if (enabledFirst)
+      EXPECT_THAT(journal(), ElementsAre("Boss.onStart", "Off.onEnable", "Boss.onFrame", "Boss.onLateFrame"));
+    else
+      EXPECT_THAT(journal(), ElementsAre("Boss.onStart", "Off.onEnable", "Off.onStart", "Boss.onFrame", "Off.onFrame",
+                                         "Boss.onLateFrame", "Off.onLateFrame"));
+    journal().clear();
+    w.frame(0.1);
+    const std::vector<std::string> starts = enabledFirst ? std::vector<std::string>{"Off.onStart"}
+                                                         : std::vector<std::string>{};
+    const std::vector<std::string> frames = enabledFirst ? std::vector<std::string>{"Off.onFrame", "Boss.onFrame"}
+                                                         : std::vector<std::string>{"Boss.onFrame", "Off.onFrame"};
+    EXPECT_EQ(lines(".onStart"), starts);
+    EXPECT_EQ(lines(".onFrame"), frames);
+  }
+}
+
+// A callback overridden only further down a hierarchy of types still runs.
+class LateOnly : public Component {
+ protected:
+  void onLateFrame() override { note(object().name() + ".late"); }
+};
+class LateAndFrame : public LateOnly {
+ protected:
+  void onFrame() override { note(object().name() + ".frame"); }
+};
+class StepOnly : public Quiet {
+ protected:
+  void onPhysicsStep() override { note(object().name() + ".step"); }
+};
+
+TEST_F(WorldFrameTest, EveryOverriddenPerFrameCallbackRunsWhereverItIsDeclared) {
+  typeRegistry().add<LateOnly, Component>("CoreTestLateOnly");
+  typeRegistry().add<LateAndFrame, LateOnly>("CoreTestLateAndFrame");
+  typeRegistry().add<StepOnly, Quiet>("CoreTestStepOnly");
+  world.clock().setFixedStep(0.1);
+  world.createObject("L")->addComponent<LateOnly>();
+  world.createObject("LF")->addComponent<LateAndFrame>();
+  world.createObject("S")->addComponent<StepOnly>();
+  world.frame(0);
+  journal().clear();
+  world.frame(0.1);
+  EXPECT_THAT(journal(), ElementsAre("S.step", "LF.frame", "L.late", "LF.late"));
+}
+
 // ---- physics steps ---------------------------------------------------------------------------
 
 TEST_F(WorldFrameTest, PhysicsStepsFollowScaledTimeWithAFixedStep) {

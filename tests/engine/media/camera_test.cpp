@@ -94,5 +94,35 @@ TEST_F(MediaCamera, MainPrefersTheTaggedCameraAndSkipsOffOnes) {
   EXPECT_EQ(Camera::main(world), nullptr);
 }
 
+TEST_F(MediaCamera, MainFollowsEveryChangeThatPicksAnotherCamera) {
+  // Camera::main is asked once before each change, so a stale answer would show.
+  GameObject* room = world.createObject("Room");
+  Camera* later = world.createObject("Later", room)->addComponent<Camera>();
+  EXPECT_EQ(Camera::main(world), cam);
+
+  later->object().setTag("MainCamera");
+  EXPECT_EQ(Camera::main(world), later) << "tagged";
+  later->object().setTag("Untagged");
+  EXPECT_EQ(Camera::main(world), cam) << "tag taken away";
+
+  cam->object().setParent(room);
+  EXPECT_EQ(Camera::main(world), later) << "the first one moved behind the other in scene order";
+  room->setActive(false);
+  EXPECT_EQ(Camera::main(world), nullptr) << "both under a deactivated parent";
+  room->setActive(true);
+  EXPECT_EQ(Camera::main(world), later);
+
+  world.destroy(later);
+  EXPECT_EQ(Camera::main(world), cam) << "destruction requested";
+  world.frame(0.1);
+  EXPECT_EQ(Camera::main(world), cam);
+  Camera* added = world.createObject("Added")->addComponent<Camera>();
+  added->object().setTag("MainCamera");
+  EXPECT_EQ(Camera::main(world), added) << "a tagged camera added";
+  world.destroy(added);
+  world.frame(0.1);
+  EXPECT_EQ(Camera::main(world), cam) << "destroyed";
+}
+
 }  // namespace
 }  // namespace nn::mediatest

@@ -2,6 +2,7 @@
 // scene objects, contact callbacks, ray casts naming objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,61 @@ TEST_F(PhysicsSystemTest, ReparentedBodyAndVelocityChangeIgnoringMass) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object, hand);
   EXPECT_EQ(hit->colliderObject, item);
+}
+
+TEST_F(PhysicsSystemTest, MovesScalesAndFieldChangesReachTheWorld) {
+  // Each case puts a unit box whose front face is 5 units down the ray, either as a static wall
+  // in a room or as a child collider of a kinematic hand, changes something, and expects the ray to
+  // hit at the new place. Owner moves and a child's own offset take different paths in the sync.
+  // Moves show in the next query; collider fields are read at the next step.
+  struct Case {
+    const char* what;
+    bool onHand;
+    std::function<void(nn::World&)> change;
+    float distance;
+  };
+  const std::vector<Case> cases = {
+      {"a static collider moved", false, [](nn::World& w) { w.find("Room/Wall")->setPosition({0, 1, 8}); }, 7.5f},
+      {"a static collider's parent moved", false, [](nn::World& w) { w.find("Room")->setPosition({0, 0, 2}); }, 7},
+      {"a static collider resized", false,
+       [](nn::World& w) { w.find("Room/Wall")->getComponent<nn::BoxCollider>()->size = {1, 1, 3}; }, 4},
+      {"a static collider's centre moved", false,
+       [](nn::World& w) { w.find("Room/Wall")->getComponent<nn::BoxCollider>()->center = {0, 0, -1}; }, 4},
+      {"a static collider scaled", false, [](nn::World& w) { w.find("Room/Wall")->setLocalScale({1, 1, 5}); }, 3},
+      {"a kinematic body moved with its child collider", true,
+       [](nn::World& w) { w.find("Hand")->setPosition({0, 1, 2}); }, 3},
+      {"a child collider moved within its body", true,
+       [](nn::World& w) { w.find("Hand/Item")->setLocalPosition({0, 0, 2}); }, 5.5f},
+      {"a kinematic body scaled, its child collider with it", true,
+       [](nn::World& w) { w.find("Hand")->setLocalScale({2, 2, 2}); }, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.onHand) {
+      nn::GameObject* hand = world->createObject("Hand");
+      hand->setPosition({0, 1, 4});
+      hand->addComponent<nn::RigidBody>()->isKinematic = true;
+      box("Item", {0, 1, 5.5f}, {1, 1, 1}, hand);
+    } else {
+      box("Wall", {0, 1, 5.5f}, {1, 1, 1}, world->createObject("Room"));
+    }
+    frames(2);
+    auto before = world->physics().raycast({0, 1, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(before);
+    EXPECT_NEAR(before->distance, 5, 1e-3f);
+    const std::uint64_t epoch = nn::GameObject::transformEpoch();
+    c.change(*world);
+    if (nn::GameObject::transformEpoch() != epoch) {
+      auto queried = world->physics().raycast({0, 1, 0}, {0, 0, 1}, 20);
+      ASSERT_TRUE(queried);
+      EXPECT_NEAR(queried->distance, c.distance, 1e-3f) << "a query right after the move";
+    }
+    frames(2);
+    auto stepped = world->physics().raycast({0, 1, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(stepped);
+    EXPECT_NEAR(stepped->distance, c.distance, 1e-3f) << "after steps";
+  }
 }
 
 }  // namespace
