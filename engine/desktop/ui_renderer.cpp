@@ -1,13 +1,16 @@
 #include "engine/desktop/ui_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
 #include "engine/desktop/font.h"
 #include "engine/desktop/gfx_math.h"
 #include "engine/desktop/gl_util.h"
-#include "engine/desktop/procedural.h"
+#include "engine/desktop/sprites.h"
 
 namespace nn::gfx {
 namespace {
@@ -38,22 +41,42 @@ struct UiVertex {
 
 // Bake size of the atlas: texts are drawn at any size from it, sharpest near this one.
 constexpr float kBakePx = 40;
+// Resolution the sprites are drawn at once; they are scaled down with mipmaps.
+constexpr int kSpritePx = 128;
+
+// The rim of a panel: the same hue, lighter, so a tinted panel keeps a visible edge on any backdrop.
+Color rimOf(Color c) {
+  auto lift = [](float v) { return std::min(1.0f, v * 1.6f + 0.12f); };
+  return {lift(c.r), lift(c.g), lift(c.b), c.a};
+}
 
 }  // namespace
 
 struct UiRenderer::Impl {
+  struct Loaded {
+    GLuint texture = 0;
+    Sprite shape;  // its metrics; the pixels live on the GPU
+  };
   GLuint program = 0, vao = 0, vbo = 0;
   GLuint white = 0, regularTex = 0, boldTex = 0;
   std::unique_ptr<FontAtlas> regular, bold;
-  std::map<std::string, GLuint> sprites;
+  std::map<std::string, Loaded> sprites;
   std::vector<UiVertex> batch;
   GLuint batchTexture = 0;
 
-  GLuint sprite(const std::string& name) {
+  // An unknown name draws a plain rectangle rather than nothing, so a typo still shows its place.
+  const Loaded& sprite(const std::string& name) {
     auto it = sprites.find(name);
     if (it != sprites.end()) return it->second;
-    auto image = makeSprite(name);
-    return sprites[name] = image ? uploadTexture(*image, false, true) : white;
+    Loaded l;
+    if (auto made = generateSprite(name, kSpritePx)) {
+      l.texture = uploadTexture(made->image, false, true);
+      l.shape = std::move(*made);
+      l.shape.image = PixelImage();
+    } else {
+      l.texture = white;
+    }
+    return sprites[name] = std::move(l);
   }
   void flush() {
     if (batch.empty()) return;
@@ -63,7 +86,8 @@ struct UiRenderer::Impl {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
     batch.clear();
   }
-  void quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1, Color c) {
+  /// `turn` (radians, counter-clockwise) spins the quad about `pivot`.
+  void quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1, Color c, float turn = 0, Vec2 pivot = {}) {
     if (texture != batchTexture) {
       flush();
       batchTexture = texture;
@@ -71,7 +95,42 @@ struct UiRenderer::Impl {
     // v0 is the top row of the image, drawn at the rectangle's top (yMax).
     UiVertex a{r.xMin(), r.yMax(), u0, v0, c.r, c.g, c.b, c.a}, b{r.xMax(), r.yMax(), u1, v0, c.r, c.g, c.b, c.a};
     UiVertex d{r.xMin(), r.yMin(), u0, v1, c.r, c.g, c.b, c.a}, e{r.xMax(), r.yMin(), u1, v1, c.r, c.g, c.b, c.a};
+    if (turn != 0) {
+      const float cs = std::cos(turn), sn = std::sin(turn);
+      for (UiVertex* p : {&a, &b, &d, &e}) {
+        const float x = p->x - pivot.x, y = p->y - pivot.y;
+        p->x = pivot.x + x * cs - y * sn;
+        p->y = pivot.y + x * sn + y * cs;
+      }
+    }
     batch.insert(batch.end(), {a, d, b, b, d, e});
+  }
+  void image(const std::string& name, const Rect& r, Color c, float scale, float turnDeg = 0) {
+    const Loaded& l = sprite(name);
+    const float turn = turnDeg * std::numbers::pi_v<float> / 180.0f;
+    for (const SpriteQuad& q : spriteQuads(l.shape, r, scale)) quad(l.texture, q.screen, q.u0, q.v0, q.u1, q.v1, c, turn, r.center());
+    if (!l.shape.rim.empty()) image(l.shape.rim, r, rimOf(c), scale, turnDeg);
+  }
+  void text(const UiDrawItem& item, const FontAtlas& f, GLuint t) {
+    const std::vector<GlyphQuad> glyphs = f.layout(item.runs, item.rect, item.fontPx, item.alignment);
+    if (glyphs.empty()) return;
+    if (item.backdrop.a > 0) {
+      float x0 = glyphs[0].screen.xMin(), y0 = glyphs[0].screen.yMin(), x1 = glyphs[0].screen.xMax(), y1 = glyphs[0].screen.yMax();
+      for (const GlyphQuad& g : glyphs) {
+        x0 = std::min(x0, g.screen.xMin()), y0 = std::min(y0, g.screen.yMin());
+        x1 = std::max(x1, g.screen.xMax()), y1 = std::max(y1, g.screen.yMax());
+      }
+      const Vec2 pad = item.backdropPadding;
+      image("panel", Rect{x0 - pad.x, y0 - pad.y, x1 - x0 + 2 * pad.x, y1 - y0 + 2 * pad.y}, item.backdrop, item.scale);
+    }
+    // A soft drop shadow keeps text readable over a lit wall as well as a dark panel.
+    const float off = std::max(1.0f, std::round(item.fontPx / 28));
+    for (const GlyphQuad& g : glyphs) {
+      Rect r = g.screen;
+      r.x += off, r.y -= off;
+      quad(t, r, g.u0, g.v0, g.u1, g.v1, Color{0, 0, 0, 0.6f * g.color.a});
+    }
+    for (const GlyphQuad& g : glyphs) quad(t, g.screen, g.u0, g.v0, g.u1, g.v1, g.color);
   }
 };
 
@@ -87,7 +146,7 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
     (isBold ? im.bold : im.regular) = std::move(atlas);
   }
   im.program = buildProgram(kUiVs, kUiFs, "interface");
-  im.white = uploadTexture(*makeSprite("white", 4), false, false);
+  im.white = uploadTexture(generateSprite("white", 8)->image, false, false);
   im.regularTex = uploadTexture(im.regular->atlas(), false, false);
   im.boldTex = uploadTexture(im.bold->atlas(), false, false);
   glGenVertexArrays(1, &im.vao);
@@ -110,8 +169,8 @@ UiRenderer::~UiRenderer() {
   glDeleteBuffers(1, &im.vbo);
   glDeleteVertexArrays(1, &im.vao);
   for (GLuint t : {im.white, im.regularTex, im.boldTex}) glDeleteTextures(1, &t);
-  for (auto& [name, t] : im.sprites)
-    if (t != im.white) glDeleteTextures(1, &t);
+  for (auto& [name, l] : im.sprites)
+    if (l.texture != im.white) glDeleteTextures(1, &l.texture);
 }
 
 const FontAtlas& UiRenderer::font(bool bold) const { return bold ? *impl_->bold : *impl_->regular; }
@@ -135,13 +194,11 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, int width, int heigh
     if (item.kind == UiDrawItem::Kind::Image) {
       // Invisible panels (a faded-out cover, a hit area) would still cost a blend per pixel.
       if (item.color.a <= 0) continue;
-      GLuint t = item.sprite.empty() ? im.white : im.sprite(item.sprite);
-      im.quad(t, item.rect, 0, 0, 1, 1, item.color);
+      if (item.sprite.empty()) im.quad(im.white, item.rect, 0, 0, 1, 1, item.color);
+      else im.image(item.sprite, item.rect, item.color, item.scale, item.rotation);
       continue;
     }
-    const FontAtlas& f = font(item.bold);
-    const GLuint t = item.bold ? im.boldTex : im.regularTex;
-    for (const GlyphQuad& g : f.layout(item.runs, item.rect, item.fontPx, item.alignment)) im.quad(t, g.screen, g.u0, g.v0, g.u1, g.v1, g.color);
+    im.text(item, font(item.bold), item.bold ? im.boldTex : im.regularTex);
   }
   im.flush();
   glBindVertexArray(0);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the interface's draw list (UiSystem::drawList) over the scene: coloured rectangles,
-// generated sprites tinted by their colour, and TrueType text with its colour runs. Needs a
-// current OpenGL 3.3 core context for its whole life.
+// generated sprites (engine/desktop/sprites.h) tinted by their colour, turned by their rotation,
+// panels in nine slices with a lighter rim, and TrueType text with its colour runs, a drop shadow
+// and an optional plate fitted behind it. Needs a current OpenGL 3.3 core context for its whole life.
 #include <memory>
 #include <vector>
 

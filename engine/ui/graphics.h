@@ -1,6 +1,7 @@
 #pragma once
 // What an interface draws: images (a coloured rectangle, optionally a sprite) and texts with
-// colour markup. Both fill their object's rectangle (engine/ui/layout.h).
+// colour markup. Both fill their object's rectangle (engine/ui/layout.h); an image is drawn turned
+// by its object's local rotation about Z.
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ class Text : public Component {
   Color color;
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool bold = false;
+  /// A rounded plate drawn behind the laid-out lines, so it grows and shrinks with the content and
+  /// vanishes with an empty text; fully transparent draws none.
+  Color backdrop{0, 0, 0, 0};
+  /// Margin of the plate around the lines, in reference pixels.
+  Vec2 backdropPadding{14, 10};
 
   /// The content split into coloured runs.
   std::vector<TextRun> runs() const { return parseRichText(text, color); }

@@ -2,7 +2,8 @@
 // Where interface objects sit on the screen. A Canvas is the root of an interface and fills the
 // screen; RectTransforms below it place rectangles relative to their parent's rectangle, in
 // reference pixels that the root canvas's scaler turns into screen pixels. Rectangles are
-// axis-aligned: the objects' rotations play no part, their local scales (x, y) scale around the
+// axis-aligned: the objects' rotations play no part (an Image only draws turned by its object's
+// local rotation about Z), their local scales (x, y) scale around the
 // pivot and carry down to the children. An object below a canvas without a RectTransform fills
 // its parent's rectangle.
 #include "engine/core/component.h"

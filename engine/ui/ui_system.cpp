@@ -66,10 +66,11 @@ std::vector<UiSystem::Node> UiSystem::collect() const {
   return nodes;
 }
 
-std::vector<Selectable*> UiSystem::controlsAt(Vec2 p, bool& covered) const {
+std::vector<Selectable*> UiSystem::controlsAt(Vec2 p, bool& covered) const { return controlsAt(collect(), p, covered); }
+
+std::vector<Selectable*> UiSystem::controlsAt(const std::vector<Node>& nodes, Vec2 p, bool& covered) const {
   std::vector<Selectable*> out;
   covered = false;
-  std::vector<Node> nodes = collect();
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (!catchesPointer(*it->object) || !it->frame.rect.contains(p)) continue;
     Selectable* owner = ownerOf(*it->object, it->canvasObject);
@@ -95,6 +96,20 @@ bool UiSystem::pointerOverUi(Vec2 screenPx) const {
   return !controlsAt(screenPx, covered).empty() || covered;
 }
 
+std::vector<Button*> UiSystem::panelButtons() const {
+  std::vector<Node> nodes = collect();
+  std::vector<Button*> out;
+  for (const Node& n : nodes) {
+    auto* b = n.object->getComponent<Button>();
+    if (!b || !b->canInteract()) continue;
+    // The cover found after the button is what lies behind it; one in front would have stopped the scan first.
+    bool covered = false;
+    std::vector<Selectable*> stack = controlsAt(nodes, n.frame.rect.center(), covered);
+    if (covered && std::find(stack.begin(), stack.end(), b) != stack.end()) out.push_back(b);
+  }
+  return out;
+}
+
 std::vector<UiDrawItem> UiSystem::drawList() const {
   std::vector<UiDrawItem> items;
   for (const Node& n : collect()) {
@@ -107,6 +122,8 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
       if (const Selectable* s = n.object->getComponent<Selectable>(); s && s->enabled())
         item.color = multiply(item.color, s->tint());
       item.sprite = img->sprite;
+      item.rotation = n.object->localEulerAngles().z;
+      item.scale = n.frame.scale.y;
       item.sortOrder = n.sortOrder;
       items.push_back(std::move(item));
     }
@@ -120,6 +137,9 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
       item.fontPx = static_cast<float>(text->fontSize) * n.frame.scale.y;
       item.alignment = text->alignment;
       item.bold = text->bold;
+      item.scale = n.frame.scale.y;
+      item.backdrop = text->backdrop;
+      item.backdropPadding = {text->backdropPadding.x * n.frame.scale.x, text->backdropPadding.y * n.frame.scale.y};
       item.sortOrder = n.sortOrder;
       items.push_back(std::move(item));
     }

@@ -38,11 +38,20 @@ struct UiDrawItem {
   Color color;
   /// Image only: the sprite name, empty for a plain rectangle.
   std::string sprite;
+  /// Image only: counter-clockwise turn in degrees about the rectangle's centre (the object's local
+  /// rotation about Z); the rectangle itself and hit-testing ignore it.
+  float rotation = 0;
+  /// Screen pixels per reference pixel (vertical) where the item sits.
+  float scale = 1;
   /// Text only: the coloured runs, the font height in screen pixels, alignment and weight.
   std::vector<TextRun> runs;
   float fontPx = 0;
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool bold = false;
+  /// Text only: the plate behind the laid-out lines (transparent for none) and its margin around
+  /// them in screen pixels.
+  Color backdrop{0, 0, 0, 0};
+  Vec2 backdropPadding;
   /// sortOrder of the canvas layer the item belongs to.
   int sortOrder = 0;
 };
@@ -68,6 +77,10 @@ class UiSystem {
   std::vector<Button*> hitTest(Vec2 screenPx) const;
   /// True when anything that catches the pointer lies under `screenPx` (so the game can leave it alone).
   bool pointerOverUi(Vec2 screenPx) const;
+  /// Interactable buttons that sit on a panel, in drawing order: the pointer reaches each at its
+  /// centre, and something else that catches the pointer lies behind it there. Buttons floating over
+  /// the scene with nothing behind them (a HUD's) are left out.
+  std::vector<Button*> panelButtons() const;
   /// Everything visible, in drawing order, for the current screen size.
   std::vector<UiDrawItem> drawList() const;
 
@@ -92,6 +105,7 @@ class UiSystem {
   std::vector<Node> collect() const;
   /// Interactable controls under the point, topmost first; `covered` tells whether something else caught it.
   std::vector<Selectable*> controlsAt(Vec2 p, bool& covered) const;
+  std::vector<Selectable*> controlsAt(const std::vector<Node>& nodes, Vec2 p, bool& covered) const;
   void applyPointer(Vec2 p, bool down);
   void deliverClick(const Event& e);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
+#include "engine/ui/edge_pointer.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/slider.h"
@@ -30,6 +31,8 @@ void registerUiTypes(TypeRegistry& r) {
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)
+      .field("backdrop", &Text::backdrop)
+      .field("backdropPadding", &Text::backdropPadding)
       .op("setText", &Text::setText);
   r.add<Selectable, Component>("Selectable")
       .field("interactable", &Selectable::interactable)
@@ -44,6 +47,11 @@ void registerUiTypes(TypeRegistry& r) {
       .field("handle", &Slider::handle)
       .op("setValue", &Slider::setValue);
   r.add<VirtualButton, Selectable>("VirtualButton").field("button", &VirtualButton::button);
+  r.add<EdgePointer, Component>("EdgePointer")
+      .field("indicator", &EdgePointer::indicator)
+      .field("edgeSlack", &EdgePointer::edgeSlack)
+      .field("restAngle", &EdgePointer::restAngle)
+      .field("turnSpeed", &EdgePointer::turnSpeed);
 }
 
 }  // namespace nn

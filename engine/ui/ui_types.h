@@ -2,6 +2,7 @@
 // Registers the interface component types in the reflection table.
 namespace nn {
 class TypeRegistry;
-/// Canvas, RectTransform, Image, Text, Selectable (abstract), Button and Slider with all their fields.
+/// Canvas, RectTransform, Image, Text, Selectable (abstract), Button, Slider, VirtualButton and
+/// EdgePointer with all their fields.
 void registerUiTypes(TypeRegistry& registry);
 }  // namespace nn

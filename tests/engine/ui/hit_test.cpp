@@ -90,6 +90,8 @@ TEST_F(UiDrawList, ItemsComeInDrawingOrderInScreenPixels) {
   label->text = "<color=red>II</color>";
   label->fontSize = 30;
   label->alignment = TextAlignment::MiddleCenter;
+  label->backdrop = {0, 0, 0, 0.8f};
+  label->backdropPadding = {10, 4};
   Image* fade = panel("Fade", top);
   fade->raycastTarget = false;
   world.app().setScreenSize(2560, 1440);
@@ -104,12 +106,21 @@ TEST_F(UiDrawList, ItemsComeInDrawingOrderInScreenPixels) {
   EXPECT_EQ(items[2].kind, UiDrawItem::Kind::Text);
   EXPECT_FLOAT_EQ(items[2].fontPx, 60);
   EXPECT_EQ(items[2].alignment, TextAlignment::MiddleCenter);
+  EXPECT_EQ(items[2].backdrop, (Color{0, 0, 0, 0.8f}));
+  EXPECT_EQ(items[2].backdropPadding, (Vec2{20, 8}));
+  EXPECT_FLOAT_EQ(items[1].scale, 2);
   ASSERT_EQ(items[2].runs.size(), 1u);
   EXPECT_EQ(items[2].runs[0].color, (Color{1, 0, 0, 1}));
   EXPECT_EQ(items[3].object, &fade->object());
   EXPECT_EQ(items[3].sortOrder, 1);
 
-  // The pressed state tints the button's own image for the renderer.
+  // The hover and pressed states tint the button's own image for the renderer.
+  pause->hoveredColor = {0.5f, 0.6f, 0.7f, 1};
+  EXPECT_EQ(items[1].color, pause->normalColor);
+  world.ui().queuePointer({1280, 720}, false);
+  world.frame(1 / 60.0);
+  EXPECT_TRUE(pause->hovered());
+  EXPECT_EQ(world.ui().drawList()[1].color, pause->hoveredColor);
   world.ui().queuePointer({1280, 720}, true);
   world.frame(1 / 60.0);
   EXPECT_TRUE(pause->pressed());
