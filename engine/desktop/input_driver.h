@@ -1,11 +1,12 @@
 #pragma once
-// Turns SDL events into the world's input (internal to the desktop runtime): keyboard and mouse,
-// game controllers and touch all feed the same virtual buttons, axes and interface pointer.
+// The SDL side of the controls (internal to the desktop runtime): opens game controllers as they
+// are plugged in, captures the mouse pointer when InputMapper says so, and hands every event to the
+// mapper, which turns it into the world's input.
 #include <SDL.h>
 
 #include <map>
 
-#include "engine/core/math.h"
+#include "engine/desktop/input_mapper.h"
 
 namespace nn {
 class World;
@@ -15,33 +16,30 @@ namespace nn::desktop {
 
 class InputDriver {
  public:
-  /// Degrees of look per pixel of mouse motion, and per second at full stick.
-  float mouseDegreesPerPixel = 0.15f, stickDegreesPerSecond = 150;
-
+  /// `window` must outlive the driver.
   explicit InputDriver(SDL_Window* window) : window_(window) {}
   ~InputDriver();
-  /// Feeds one event to `world`; height is the drawable height for flipping y.
+  InputDriver(const InputDriver&) = delete;
+  InputDriver& operator=(const InputDriver&) = delete;
+
+  /// Feeds one polled event to `world` (main thread, during the render phase).
   void handle(World& world, const SDL_Event& e);
-  /// Once per frame: walk axes from every source, stick look, and capturing the pointer while no
-  /// panel covers the screen centre.
+  /// Once per frame after the events (`dt` seconds since the last): sticks and walk axes, then
+  /// captures the pointer or frees it (for a panel, onto its first button).
   void update(World& world, double dt);
+  /// Sensitivities and dead zones.
+  InputSettings& settings() { return mapper_.settings; }
+  /// The pointer is in relative mode (hidden, moving the look).
   bool pointerCaptured() const { return captured_; }
 
  private:
-  Vec2 toScreen(int x, int y) const;
-  Vec2 fingerToScreen(float nx, float ny) const;
-  void pressPause(World& world);
-  void setCaptured(bool on);
+  ScreenGeometry geometry() const;
+  void setCaptured(World& world, bool on);
 
   SDL_Window* window_;
-  bool captured_ = false;
-  bool keys_[4] = {};  // forward, back, left, right
-  Vec2 stickMove_, stickLook_;
+  InputMapper mapper_;
+  bool captured_ = false, warned_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  // Touch: the finger steering the walk joystick and the one dragging the look.
-  SDL_FingerID moveFinger_ = -1, lookFinger_ = -1;
-  Vec2 moveOrigin_, moveNow_;
-  bool fingerOnUi_ = false;
 };
 
 }  // namespace nn::desktop
