@@ -1,5 +1,7 @@
-// The nightnursery executable: options, the world, the first scene and the console loop.
+// The nightnursery executable: options, the world, the first scene, then the console loop or the autoplay bot.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 
@@ -8,6 +10,7 @@
 #include "engine/core/world.h"
 #include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
+#include "game/autoplay.h"
 #include "game/console_commands.h"
 #include "game/game_setup.h"
 #include "platform/analytics/analytics_service.h"
@@ -27,7 +30,34 @@ void settleScene(nn::World& world, const std::string& name, double frameSeconds)
   }
 }
 
+// The bot plays instead of the console: one result line per level on standard output, then the
+// summary with the process time the run took since `cpuStart`.
+int runAutoplay(nn::World& world, nn::DesktopRuntime* desktop, nn::Console& console, const nn::AppOptions& options,
+                std::clock_t cpuStart) {
+  nn::AutoplayOptions autoplay;
+  autoplay.firstLevel = options.firstLevel;
+  autoplay.lastLevel = options.lastLevel;
+  nn::Autoplay bot(world, autoplay);
+  bot.onResult = [](const nn::LevelResult& r) { std::cout << nn::resultLine(r) << '\n' << std::flush; };
+  if (desktop) {
+    nn::DesktopRunOptions runOptions;
+    runOptions.replies = &std::cout;
+    runOptions.frames = options.frames;
+    runOptions.frameStats = options.frameStats;
+    runOptions.beforeFrame = [&bot] { return bot.step(); };
+    desktop->run(console, runOptions);
+  } else {
+    const double frameSeconds = 1.0 / options.fps;
+    while (!world.quitting() && bot.step()) world.frame(frameSeconds);
+  }
+  if (!world.quitting()) world.quit();
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  std::cout << nn::summaryLine(bot.results(), cpu) << '\n' << std::flush;
+  return bot.allComplete() ? 0 : 1;
+}
+
 int run(const nn::AppOptions& options) {
+  const std::clock_t cpuStart = std::clock();
   std::ifstream scriptFile;
   if (!options.script.empty()) {
     scriptFile.open(options.script);
@@ -95,6 +125,7 @@ int run(const nn::AppOptions& options) {
 
   nn::Console console(world, {static_cast<double>(options.fps)});
   if (hooks.addCommands) hooks.addCommands(console, world);
+  if (options.autoplay) return runAutoplay(world, desktop.get(), console, options, cpuStart);
 
   if (desktop) {
     desktop->addCommands(console);
@@ -136,6 +167,27 @@ int main(int argc, char** argv) {
     std::fputs(nn::usageText().c_str(), stdout);
     return 0;
   }
+  // The bot plays from a fresh data directory of its own unless given one, starting the first
+  // level as --level does.
+  std::filesystem::path tempData;
+  if (options->autoplay) {
+    if (!options->dataDirGiven) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "nightnursery-autoplay-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "nightnursery: cannot make a data directory in %s\n", pattern.c_str());
+        return 1;
+      }
+      tempData = options->dataDir = pattern;
+    }
+    options->level = options->firstLevel;
+  }
+  struct RemoveTemp {
+    std::filesystem::path dir;
+    ~RemoveTemp() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } removeTemp{tempData};
   // --level without --scene jumps straight into the gameplay scene.
   if (options->level && !options->sceneGiven) {
     options->scene = "GamePlay";

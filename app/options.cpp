@@ -25,6 +25,21 @@ std::optional<std::filesystem::path> defaultDataDir(const EnvLookup& env) {
   return std::nullopt;
 }
 
+// "A-B" or "N", levels 1 to 11, A <= B.
+bool parseLevelRange(const std::string& text, int& first, int& last) {
+  const size_t dash = text.find('-');
+  int a = 0, b = 0;
+  if (dash == std::string::npos) {
+    if (!parseInt(text, a, 1, 11)) return false;
+    b = a;
+  } else if (!parseInt(text.substr(0, dash), a, 1, 11) || !parseInt(text.substr(dash + 1), b, 1, 11) || a > b) {
+    return false;
+  }
+  first = a;
+  last = b;
+  return true;
+}
+
 }  // namespace
 
 EnvLookup processEnvironment() {
@@ -36,7 +51,7 @@ EnvLookup processEnvironment() {
 
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, const EnvLookup& env, std::string& error) {
   AppOptions o;
-  bool dataDirGiven = false;
+  bool levelsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -86,7 +101,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
       if (!take("a folder DIR")) return std::nullopt;
       if (value.empty()) return bad("a folder");
       o.dataDir = value;
-      dataDirGiven = true;
+      o.dataDirGiven = true;
     } else if (name == "--seed") {
       if (!take("a number N")) return std::nullopt;
       if (!parseInt<std::uint64_t>(value, o.seed, 0, UINT64_MAX)) return bad("a non-negative integer");
@@ -112,6 +127,14 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
     } else if (name == "--fullscreen") {
       if (!flag()) return std::nullopt;
       o.fullscreen = true;
+    } else if (name == "--autoplay") {
+      if (!flag()) return std::nullopt;
+      o.autoplay = true;
+    } else if (name == "--levels") {
+      if (!take("a level range A-B")) return std::nullopt;
+      if (!parseLevelRange(value, o.firstLevel, o.lastLevel))
+        return bad("a level range A-B with 1 <= A <= B <= 11 (or one level N)");
+      levelsGiven = true;
     } else if (name.rfind("-", 0) == 0) {
       error = "unknown option '" + name + "'";
       return std::nullopt;
@@ -120,9 +143,21 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
       return std::nullopt;
     }
   }
-  if (!dataDirGiven) {
+  if (levelsGiven && !o.autoplay) {
+    error = "--levels goes with --autoplay (one level to play by hand: --level N)";
+    return std::nullopt;
+  }
+  if (o.autoplay) {
+    // The bot starts its own levels and answers to no commands.
+    const char* clash = !o.script.empty() ? "--script" : o.level ? "--level" : o.sceneGiven ? "--scene" : nullptr;
+    if (clash) {
+      error = std::string("--autoplay plays the levels by itself and takes no ") + clash + " (choose levels with --levels A-B)";
+      return std::nullopt;
+    }
+  }
+  if (!o.dataDirGiven) {
     auto dir = defaultDataDir(env);
-    if (!dir && !o.help) {
+    if (!dir && !o.help && !o.autoplay) {
       error = "no data directory: neither XDG_DATA_HOME nor HOME is set, give --data-dir DIR";
       return std::nullopt;
     }
@@ -137,6 +172,7 @@ std::string usageText() {
   return R"(usage: nightnursery [--headless] [--script FILE] [--scene NAME] [--level N] [--data-dir DIR]
                     [--seed N] [--network none|carrier|lan] [--fps N]
                     [--frames N] [--frame-stats] [--fullscreen]
+       nightnursery --autoplay [--levels A-B] [--headless] [--data-dir DIR] [--seed N] [--fps N] ...
 
   --headless          run without a window; commands come from the script or standard input and
                       each gets one line of JSON on standard output
@@ -151,10 +187,15 @@ std::string usageText() {
   --frames N          windowed: stop after N frames
   --frame-stats       windowed: print the median, 90th and 99th percentile frame times at the end
   --fullscreen        windowed: start in fullscreen (F11 toggles it)
+  --autoplay          the bot plays the levels in order by what the player is shown and prints one
+                      JSON line per level, then a summary; exit status 0 only when all completed.
+                      Without --data-dir it plays from a fresh temporary data directory
+  --levels A-B        with --autoplay: the levels to play (default: 1-11)
   --help              this text
 
 Environment: NN_ASSETS overrides the folder the scenes are read from.
-Exit status: 0 when every command succeeded, 1 when one failed, 2 for bad options.
+Exit status: 0 when every command succeeded (with --autoplay: every level completed), 1 otherwise,
+2 for bad options.
 )";
 }
 

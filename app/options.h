@@ -27,8 +27,9 @@ struct AppOptions {
   bool sceneGiven = false;
   /// Level number for the shared game state; the game applies it before the first scene starts.
   std::optional<int> level;
-  /// Preference store and log file folder.
+  /// Preference store and log file folder, and whether --data-dir named it.
   std::filesystem::path dataDir;
+  bool dataDirGiven = false;
   /// Folder with scenes/ and prefabs/ (NN_ASSETS, else the build's assets folder).
   std::filesystem::path assetsDir;
   std::uint64_t seed = 0;
@@ -41,6 +42,9 @@ struct AppOptions {
   bool frameStats = false;
   /// Windowed: start in fullscreen.
   bool fullscreen = false;
+  /// The bot plays the levels firstLevel to lastLevel (1..11) instead of the console.
+  bool autoplay = false;
+  int firstLevel = 1, lastLevel = 11;
 };
 
 /// Reads an environment variable; nullopt when unset.

@@ -15,8 +15,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
 #include "game/layers.h"
-#include "game/navigation.h"
-#include "game/simple_grab_system.h"
+#include "game/player_walk.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_state_json.h"
 
@@ -24,42 +23,11 @@ namespace nn {
 
 namespace {
 
-struct PlayerRig {
-  GameObject* player = nullptr;
-  CharacterController* controller = nullptr;
-  GameObject* camera = nullptr;
-};
-
 PlayerRig playerRig(CommandContext& ctx) {
-  PlayerRig rig;
-  rig.player = ctx.world().findWithTag("Player");
-  if (!rig.player) throw CommandError("no object tagged \"Player\"");
-  rig.controller = rig.player->getComponent<CharacterController>();
-  if (rig.controller && rig.controller->camera) rig.camera = rig.controller->camera.get();
-  if (!rig.camera)
-    if (Camera* cam = rig.player->getComponentInChildren<Camera>()) rig.camera = &cam->object();
-  if (!rig.camera) throw CommandError("the player has no camera");
-  return rig;
-}
-
-// The point aiming goes for: the centre of the object's collider, else its position.
-Vec3 aimPoint(GameObject& target) {
-  if (Collider* c = target.getComponent<Collider>()) return target.transformPoint(c->center);
-  if (Collider* c = target.getComponentInChildren<Collider>()) return c->object().transformPoint(c->center);
-  return target.position();
-}
-
-// Turns the player (yaw) and its camera (pitch) so the screen centre looks at `point`.
-void aimAt(PlayerRig& rig, Vec3 point) {
-  Vec3 d = point - rig.camera->position();
-  float flat = std::sqrt(d.x * d.x + d.z * d.z);
-  float yaw = std::atan2(d.x, d.z) * kRadToDeg;
-  float pitchUp = std::atan2(d.y, flat) * kRadToDeg;
-  if (rig.controller) {
-    rig.controller->setLook(yaw, pitchUp);
-  } else {
-    rig.player->setRotation(Quat::euler({0, yaw, 0}));
-    rig.camera->setLocalRotation(Quat::euler({-pitchUp, 0, 0}));
+  try {
+    return PlayerRig::find(ctx.world());
+  } catch (const std::runtime_error& e) {
+    throw CommandError(e.what());
   }
 }
 
@@ -74,18 +42,6 @@ float number(const Token& t, const char* what) { return static_cast<float>(numbe
 constexpr std::uint32_t solidMask() { return layers::kAimMask; }
 // How far the standing spot may lie above or below the player's feet and still be its floor.
 constexpr float kFloorTolerance = 0.35f;
-
-// Sight from an eye at `feet` to the target's aim point, nothing solid of another object in
-// between (a wall in front of a switch on it included).
-bool seesTarget(World& w, const PlayerRig& rig, GameObject& target, Vec3 feet, Vec3 point) {
-  Vec3 eye = feet + Vec3{0, rig.camera->position().y - rig.player->position().y, 0};
-  Vec3 toTarget = point - eye;
-  float len = length(toTarget);
-  if (len <= 1e-3f) return true;
-  auto hit = w.physics().raycast(eye, toTarget, len, solidMask());
-  return !hit || hit->object == &target || (hit->object && hit->object->isDescendantOf(target)) ||
-         hit->distance >= len - 0.02f;
-}
 
 // A place on the floor `dist` from the target along `dirAngle` where the body fits and the target is
 // in sight; nullopt when there is none.
@@ -149,14 +105,6 @@ json cmdMove(CommandContext& ctx, const Console::Args& args) {
   return nullptr;
 }
 
-// A place to walk to: the target in sight and within the hand's reach, so the action button works there.
-bool usableSpot(World& w, const PlayerRig& rig, GameObject& target, Vec3 feet, Vec3 point) {
-  Vec3 eye = feet + Vec3{0, rig.camera->position().y - rig.player->position().y, 0};
-  return length(point - eye) <= SimpleGrabSystem::kPickRange - 0.15f && seesTarget(w, rig, target, feet, point);
-}
-
-float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 std::string seconds(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", s);
@@ -172,53 +120,21 @@ json cmdWalk(CommandContext& ctx, const Console::Args& args) {
   PlayerRig rig = playerRig(ctx);
   if (!rig.controller) throw CommandError("the player has no CharacterController");
   World& w = ctx.world();
-  Vec3 point = aimPoint(target);
-  NavSettings settings;
-  settings.radius = rig.controller->radius;
-  settings.height = rig.controller->height;
-  settings.floorY = rig.player->position().y;
-  settings.mask = solidMask();
-  NavGrid grid(w, settings);
-  std::vector<Vec3> path = grid.findPath(rig.player->position(), point, reach,
-                                         [&](Vec3 feet) { return usableSpot(w, rig, target, feet, point); });
-  if (path.empty()) throw CommandError("no path to " + args[0].text);
-
-  constexpr double kTimeout = 30.0;
-  constexpr float kWaypointReached = 0.2f, kEndReached = 0.08f;
-  const double started = w.clock().time();
+  WalkOptions options;
+  options.reach = reach;
   // Frames bound the walk too, for a paused game whose clock stands still.
-  const auto maxFrames = static_cast<std::int64_t>(std::ceil(kTimeout / ctx.frameSeconds())) + 1;
-  std::int64_t frames = 0;
-  std::size_t next = 0;  // the start cell first: the player may stand off its centre
-  Input& input = w.input();
-  for (;;) {
-    Vec3 at = rig.player->position();
-    // Corners may be cut a little; the last point is where the target was seen from, so hit it closely.
-    while (next < path.size() &&
-           flatDistance(at, path[next]) < (next + 1 == path.size() ? kEndReached : kWaypointReached))
-      ++next;
-    if (next >= path.size()) break;
-    if (w.app().quitRequested()) {
-      input.setMoveAxis({0, 0});
-      throw CommandError("the application quit during the walk");
-    }
-    if (w.clock().time() - started > kTimeout || ++frames > maxFrames) {
-      input.setMoveAxis({0, 0});
-      ctx.runFrame();
-      throw CommandError("timed out after " + seconds(w.clock().time() - started) + " s");
-    }
-    Vec3 d = path[next] - at;
-    rig.controller->setLook(std::atan2(d.x, d.z) * kRadToDeg, rig.controller->pitch());
-    // Slow down for the last stretch so the player stops on the spot instead of overshooting it.
-    float ahead = flatDistance(at, path[next]);
-    bool last = next + 1 == path.size();
-    input.setMoveAxis({0, last ? std::clamp(ahead / 0.5f, 0.3f, 1.0f) : 1.0f});
+  options.maxFrames = static_cast<std::int64_t>(std::ceil(options.timeout / ctx.frameSeconds())) + 1;
+  PlayerWalk walk(w, rig, target, options);
+  if (walk.state() == PlayerWalk::State::NoPath) throw CommandError("no path to " + args[0].text);
+  while (walk.step() == PlayerWalk::State::Walking) ctx.runFrame();
+  if (walk.state() == PlayerWalk::State::TimedOut) {
+    if (w.app().quitRequested()) throw CommandError("the application quit during the walk");
     ctx.runFrame();
+    throw CommandError("timed out after " + seconds(walk.seconds()) + " s");
   }
-  input.setMoveAxis({0, 0});
-  aimAt(rig, point);
+  aimAt(rig, walk.targetPoint());
   ctx.runFrame();
-  double took = w.clock().time() - started;
+  double took = walk.seconds();
   return {{"reached", true}, {"seconds", std::round(took * 1000) / 1000}};
 }
 

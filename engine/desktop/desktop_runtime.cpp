@@ -42,6 +42,7 @@ struct DesktopRuntime::Impl {
   int sleepTimeout = 0;
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
   std::vector<double> frameMs;
+  std::int64_t firstFrameNs = 0;
 };
 
 DesktopRuntime::DesktopRuntime() : impl_(std::make_unique<Impl>()) {}
@@ -164,6 +165,7 @@ void DesktopRuntime::renderFrame() {
   im.scene->draw(world, w, h);
   im.ui->draw(world.ui().drawList(), w, h);
   SDL_GL_SwapWindow(im.window);
+  if (!im.firstFrameNs) im.firstFrameNs = monotonicNs();
 }
 
 gfx::PixelImage DesktopRuntime::capture() {
@@ -239,10 +241,21 @@ int DesktopRuntime::run(Console& console, const DesktopRunOptions& o) {
         break;
       }
     }
+    if (o.beforeFrame && !o.beforeFrame()) break;
     frameRealtime();
     if (o.frames > 0 && ++frames >= o.frames) break;
   }
-  if (o.frameStats && o.replies) *o.replies << frameStatsLine(summarizeFrameTimes(im.frameMs)) << '\n' << std::flush;
+  if (o.frameStats && o.replies) {
+    FrameTimeSummary stats = summarizeFrameTimes(im.frameMs);
+    stats.firstFrameNs = im.firstFrameNs;
+    auto glText = [](GLenum name) {
+      const GLubyte* text = glGetString(name);
+      return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    };
+    stats.renderer = glText(GL_RENDERER);
+    stats.glVersion = glText(GL_VERSION);
+    *o.replies << frameStatsLine(stats) << '\n' << std::flush;
+  }
   if (!world.quitting()) world.quit();
   return failed ? 1 : 0;
 }

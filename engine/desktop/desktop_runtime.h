@@ -5,6 +5,7 @@
 // SDL or OpenGL; nothing of either shows in this header.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ struct DesktopRunOptions {
   long frames = 0;
   /// Print the frame-time percentiles (one JSON line) to `replies` at the end.
   bool frameStats = false;
+  /// Called before every frame (after the script's command of that frame); returning false ends the run.
+  std::function<bool()> beforeFrame;
 };
 
 class DesktopRuntime {

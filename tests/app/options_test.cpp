@@ -98,10 +98,56 @@ TEST(AppOptions, BadOptionsAreNamed) {
   }
 }
 
+TEST(AppOptions, AutoplayAndItsLevelRange) {
+  struct Good {
+    std::vector<std::string> args;
+    int first, last;
+    bool dataDirGiven;
+  } good[] = {
+      {{"--autoplay"}, 1, 11, false},
+      {{"--autoplay", "--levels", "3-7", "--headless"}, 3, 7, false},
+      {{"--autoplay", "--levels=5"}, 5, 5, false},
+      {{"--levels", "11-11", "--autoplay", "--data-dir", "/d", "--seed", "4"}, 11, 11, true},
+  };
+  for (const Good& c : good) {
+    std::string error;
+    auto o = parseOptions(c.args, kHome, error);
+    ASSERT_TRUE(o) << c.args[0] << ": " << error;
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->firstLevel, c.first);
+    EXPECT_EQ(o->lastLevel, c.last);
+    EXPECT_EQ(o->dataDirGiven, c.dataDirGiven);
+  }
+  // The bot makes its own data directory, so it needs no HOME.
+  std::string error;
+  EXPECT_TRUE(parseOptions({"--autoplay"}, fakeEnv({}), error)) << error;
+
+  struct Bad {
+    std::vector<std::string> args;
+    std::string error;
+  } bad[] = {
+      {{"--autoplay", "--levels", "0-3"}, "--levels expects a level range A-B with 1 <= A <= B <= 11"},
+      {{"--autoplay", "--levels", "3-12"}, "got '3-12'"},
+      {{"--autoplay", "--levels", "7-3"}, "got '7-3'"},
+      {{"--autoplay", "--levels", "2-"}, "got '2-'"},
+      {{"--autoplay", "--levels", "one-two"}, "got 'one-two'"},
+      {{"--autoplay", "--levels"}, "--levels needs a level range A-B"},
+      {{"--levels", "1-3"}, "--levels goes with --autoplay"},
+      {{"--autoplay", "--level", "3"}, "--autoplay plays the levels by itself and takes no --level"},
+      {{"--autoplay", "--script", "run.txt"}, "takes no --script"},
+      {{"--autoplay", "--scene", "MainMenu"}, "takes no --scene"},
+      {{"--autoplay=yes"}, "--autoplay takes no value"},
+  };
+  for (const Bad& c : bad) {
+    EXPECT_FALSE(parseOptions(c.args, kHome, error)) << c.args.back();
+    EXPECT_NE(error.find(c.error), std::string::npos) << error << "\n  want: " << c.error;
+  }
+}
+
 TEST(AppOptions, UsageNamesEveryOption) {
   std::string text = usageText();
-  for (const char* option :
-       {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network", "--fps", "--help"})
+  for (const char* option : {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network",
+                             "--fps", "--help", "--autoplay", "--levels"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

@@ -415,6 +415,9 @@ def place(prefab, name, pos, rot=None, active=True, **override):
 
 # The possessed babies stare at the player's eyes.
 LOOK_AT_PLAYER = {"target": "Player/Camera"}
+# The possessed baby waits on the mattress of the baby's bed: calming it puts the baby back where it
+# stood (level5EndScene, level9EndScene), so the calmed baby lies in its bed, where the arrow points.
+POSSESSED_IN_BED = (BED_POS[0] + 0.1, 0.45 + 0.26, BED_POS[2])
 
 LEVELS = [
     {"name": "Level1", "children": []},
@@ -428,7 +431,7 @@ LEVELS = [
     {"name": "Level6", "children": [
         place("HorrorBox", "Box", (2.5, 0, 8.7), rot=[0, 20, 0], active=False),
         place("Axe", "Axe", (6.7, 0.8, 5.35), rot=[0, 90, 0], active=False),
-        place("PossessedBaby", "PossessedBaby", (5.0, 0.26, 9.6), rot=[0, 200, 0], active=False,
+        place("PossessedBaby", "PossessedBaby", POSSESSED_IN_BED, rot=[0, 90, 0], active=False,
               HeadLookAt=LOOK_AT_PLAYER),
     ] + level_trails(6)},
     {"name": "Level7", "children": [
@@ -441,7 +444,7 @@ LEVELS = [
     {"name": "Level10", "children": [
         place("HorrorBox", "Box", (13.8, 0, 2.7), rot=[0, -15, 0], active=False),
         place("Axe", "Axe", (9.6, TABLE_TOP, 3.05), rot=[0, 80, 0], active=False),
-        place("PossessedBaby", "PossessedBaby", (14.0, 0.55 + 0.26, 0.55), rot=[0, 0, 0], active=False,
+        place("PossessedBaby", "PossessedBaby", POSSESSED_IN_BED, rot=[0, 90, 0], active=False,
               HeadLookAt=LOOK_AT_PLAYER),
     ]},
     {"name": "Level11", "children": [
@@ -465,11 +468,12 @@ LEVEL_NOTES = [
     "Level 3: the baby carried from the living room to its bed.",
     "Level 4: the bottle on the kitchen counter, given to the baby.",
     "Level 5: the crying baby onto the changing table; a fresh diaper shows on the dresser.",
-    "Level 6: boxes appear on the way to bed and the baby turns; the magic axe waits in the hallway.",
+    "Level 6: boxes appear on the way to bed and the baby turns; the magic axe waits in the hallway,\n"
+    "the possessed baby in the bed.",
     "Level 7: the nursery door slams in the doorway; the key lies in the parents' bedroom.",
     "Level 8: the pacifier on the kitchen table; the baby moves in front of the television.",
     "Level 9: the bottle, then the gas and the changing table; the diaper is in the bath room.",
-    "Level 10: boxes in the bath room, the axe on the kitchen table, the possessed baby on the bathtub.",
+    "Level 10: boxes in the bath room, the axe on the kitchen table, the possessed baby in the bed.",
     "Level 11: the slammed door, its key on the kitchen table, the bottle, the diaper in the bedroom.",
 ]
 for g, note in zip(LEVELS, LEVEL_NOTES):
@@ -546,10 +550,14 @@ def rt(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
 STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1))
 
 
-def text(name, value, size, rect, align="MiddleCenter", color="#FFFFFF", bold=False):
+def text(name, value, size, rect, align="MiddleCenter", color="#FFFFFF", bold=False, backdrop=None, padding=None):
     c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
     if bold:
         c["bold"] = True
+    if backdrop:
+        c["backdrop"] = backdrop
+    if padding:
+        c["backdropPadding"] = list(padding)
     return {"name": name, "components": [rect, c]}
 
 
@@ -560,10 +568,16 @@ def bind(op, arg=None):
     return b
 
 
+# States tint a white sprite, so hover and press show as clearly on a dark button as on a light one.
+BUTTON_STATES = {"normalColor": "#34465CF0", "hoveredColor": "#4E6A8AF8", "pressedColor": "#1C2634F8",
+                 "disabledColor": "#34465C80"}
+
+
 def button(name, caption, op, pos, arg=None, size=(260, 72)):
     return {"prefab": "UiButton", "name": name,
             "override": {"RectTransform": {"anchoredPosition": list(pos), "sizeDelta": list(size)},
-                         "Button": {"onClick": [bind(op, arg)]},
+                         "Image": {"sprite": "button", "color": "#FFFFFF"},
+                         "Button": {"onClick": [bind(op, arg)], **BUTTON_STATES},
                          "Label:Text": {"text": caption}}}
 
 
@@ -572,7 +586,7 @@ def panel(name, title, window_size, children, dim="#000000B0"):
             "components": [rt(**STRETCH), {"type": "Image", "color": dim}],
             "children": [{"name": "Window",
                           "components": [rt((0.5, 0.5), (0.5, 0.5), size=window_size),
-                                         {"type": "Image", "color": "#161C24F2"}],
+                                         {"type": "Image", "sprite": "panel", "color": "#161C24F4"}],
                           "children": [text("Title", title, 40, rt((0, 1), (1, 1), (0, -50), (0, 70)), bold=True)]
                           + children}]}
 
@@ -580,27 +594,42 @@ def panel(name, title, window_size, children, dim="#000000B0"):
 HUD = {
     "name": "HUD", "components": [rt(**STRETCH)],
     "children": [
+        # The list's plate fits its lines: it grows with each objective and leaves the view free.
         {"name": "ObjectiveBox",
-         "components": [rt((0, 1), (0, 1), (24, -24), (560, 220), pivot=(0, 1)),
-                        {"type": "Image", "color": "#00000080", "raycastTarget": False}],
-         "children": [text("ObjectiveList", "", 24, rt(**STRETCH, size=(-28, -24)), align="UpperLeft")]},
-        {"name": "Crosshair", "components": [rt((0.5, 0.5), (0.5, 0.5), size=(8, 8)),
-                                             {"type": "Image", "color": "#FFFFFFA0", "raycastTarget": False}]},
+         "components": [rt((0, 1), (0, 1), (24, -24), (560, 300), pivot=(0, 1))],
+         "children": [text("ObjectiveList", "", 26, rt(**STRETCH, size=(-28, -24)), align="UpperLeft",
+                           backdrop="#080E28E6", padding=(14, 12))]},
+        {"name": "Crosshair", "components": [rt((0.5, 0.5), (0.5, 0.5), size=(10, 10)),
+                                             {"type": "Image", "sprite": "circle", "color": "#FFFFFFB0",
+                                              "raycastTarget": False}]},
         # The action button is the virtual "Fire1" button of the player's input layer; the caption
         # names what a press would do with the aimed object.
+        # Its own image is a clear hit area; what shows is the caption's plate, so the corner stays
+        # empty while there is nothing to do.
         {"name": "ActionButton",
-         "components": [rt((1, 0), (1, 0), (-48, 48), (240, 96), pivot=(1, 0)), {"type": "Image", "color": "#FFFFFF40"},
+         "components": [rt((1, 0), (1, 0), (-32, 32), (280, 80), pivot=(1, 0)), {"type": "Image", "color": "#00000000"},
                         {"type": "VirtualButton", "button": "Fire1"}],
-         "children": [text("Caption", "", 28, rt(**STRETCH), bold=True)]},
+         "children": [text("Caption", "", 30, rt(**STRETCH), bold=True, backdrop="#6E1A24EC", padding=(26, 14))]},
         {"name": "PauseButton",
-         "components": [rt((1, 1), (1, 1), (-24, -24), (88, 88), pivot=(1, 1)), {"type": "Image", "color": "#FFFFFF40"},
-                        {"type": "Button", "onClick": [bind("pauseGame")]}],
-         "children": [text("Icon", "II", 40, rt(**STRETCH), bold=True)]},
+         "components": [rt((1, 1), (1, 1), (-24, -24), (80, 80), pivot=(1, 1)),
+                        {"type": "Image", "sprite": "button", "color": "#FFFFFF"},
+                        {"type": "Button", "onClick": [bind("pauseGame")], **BUTTON_STATES}],
+         "children": [{"name": "Icon", "components": [rt(**STRETCH, size=(-30, -30)),
+                                                      {"type": "Image", "sprite": "pause", "color": "#F2F2F2",
+                                                       "raycastTarget": False}]}]},
+        # FollowArrow moves this clear frame and keeps it whole on the screen; being wider than the
+        # icon, it holds the icon off the corner buttons while the target is behind. The icon turns
+        # to point the way once the frame rests on an edge.
         {"name": "Arrow",
-         "components": [rt((0, 0), (0, 0), (640, 360), (64, 64)), {"type": "Image", "color": "#FFD040E0",
-                                                                   "raycastTarget": False}],
-         "children": [text("Meter", "", 22, rt((0.5, 0), (0.5, 0), (0, -4), (120, 32), pivot=(0.5, 1)),
-                           align="UpperCenter")]},
+         "components": [rt((0, 0), (0, 0), (640, 360), (330, 330)), {"type": "Image", "color": "#00000000",
+                                                                     "raycastTarget": False}],
+         "children": [{"name": "Icon", "components": [rt((0.5, 0.5), (0.5, 0.5), size=(76, 76)),
+                                                      {"type": "Image", "sprite": "arrow", "color": "#FFD040",
+                                                       "raycastTarget": False},
+                                                      {"type": "EdgePointer"}]},
+                      # Above the icon, so it never hides the target the icon points down at.
+                      text("Meter", "", 24, rt((0.5, 0.5), (0.5, 0.5), (0, 44), (140, 32), pivot=(0.5, 0)),
+                           align="LowerCenter", color="#FFE8A8", bold=True)]},
     ],
 }
 
