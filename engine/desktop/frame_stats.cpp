@@ -1,5 +1,7 @@
 #include "engine/desktop/frame_stats.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -26,7 +28,16 @@ std::string frameStatsLine(const FrameTimeSummary& s) {
   j["p90_ms"] = s.p90Ms;
   j["p99_ms"] = s.p99Ms;
   j["max_ms"] = s.maxMs;
-  return j.dump();
+  if (s.firstFrameNs) j["first_frame_monotonic_ns"] = s.firstFrameNs;
+  if (!s.renderer.empty()) j["renderer"] = s.renderer;
+  if (!s.glVersion.empty()) j["gl_version"] = s.glVersion;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);  // driver strings may not be UTF-8
+}
+
+std::int64_t monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 }  // namespace nn
