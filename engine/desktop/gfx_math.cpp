@@ -67,6 +67,27 @@ Mat4 ortho(float width, float height) {
   return r;
 }
 
+Frustum frustumOf(const Mat4& vp) {
+  // Each clip plane is the last row plus or minus one of the others (-w <= x, y, z <= w).
+  Frustum f;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    float* p = f.planes[i];
+    for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + sign * vp.at(row, c);
+    const float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (n > 1e-12f)
+      for (int c = 0; c < 4; ++c) p[c] /= n;
+  }
+  return f;
+}
+
+bool Frustum::touches(Vec3 c, float radius) const {
+  for (const auto& p : planes)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+  return true;
+}
+
 Mat4 normalMatrix(const Mat4& a) {
   // Cofactors of the 3x3 part are its inverse transpose up to the determinant, which the shader's
   // normalize() removes.

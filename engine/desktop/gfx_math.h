@@ -22,6 +22,13 @@ Mat4 inversePose(Vec3 position, Quat rotation);
 Mat4 perspective(float fovDegrees, float aspect, float nearClip, float farClip);
 /// Pixel space (origin bottom-left) to clip space.
 Mat4 ortho(float width, float height);
+/// The six clip planes of a view-projection (inside where a*x + b*y + c*z + d >= 0), normalised.
+struct Frustum {
+  float planes[6][4];
+  /// False only when the sphere lies wholly outside one plane (so it cannot reach the screen).
+  bool touches(Vec3 centre, float radius) const;
+};
+Frustum frustumOf(const Mat4& viewProj);
 /// The inverse transpose of the upper 3x3, for normals (stored in a Mat4).
 Mat4 normalMatrix(const Mat4& model);
 

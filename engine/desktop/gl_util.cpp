@@ -1,10 +1,25 @@
 #include "engine/desktop/gl_util.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 namespace nn::gfx {
 namespace {
+
+// The next mipmap level: each pixel the mean of the (up to) 2 x 2 it covers.
+PixelImage halfSize(const PixelImage& src) {
+  PixelImage dst(std::max(1, src.width / 2), std::max(1, src.height / 2));
+  for (int y = 0; y < dst.height; ++y)
+    for (int x = 0; x < dst.width; ++x) {
+      const int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
+      const int y0 = std::min(2 * y, src.height - 1), y1 = std::min(2 * y + 1, src.height - 1);
+      const std::uint8_t *a = src.at(x0, y0), *b = src.at(x1, y0), *c = src.at(x0, y1), *d = src.at(x1, y1);
+      std::uint8_t* out = dst.at(x, y);
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  return dst;
+}
 
 GLuint compile(GLenum kind, const char* source, const char* name) {
   GLuint shader = glCreateShader(kind);
@@ -52,7 +67,16 @@ GLuint uploadTexture(const PixelImage& image, bool repeat, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  // The software driver builds mipmaps by drawing, which first compiles a shader for it: ~0.1 s of
+  // start-up that a box filter on the CPU does in a millisecond.
+  if (mipmaps) {
+    PixelImage level = halfSize(image);
+    for (GLint i = 1;; ++i) {
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+      if (level.width == 1 && level.height == 1) break;
+      level = halfSize(level);
+    }
+  }
   return t;
 }
 

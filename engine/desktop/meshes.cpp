@@ -8,13 +8,24 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-void addFace(MeshData& m, Vec3 n, Vec3 u, Vec3 v) {
-  // Square of edge 1 at distance 0.5 along n, spanned by u and v.
+void addFace(MeshData& m, Vec3 n, Vec3 u, Vec3 v, int cu = 1, int cv = 1) {
+  // Square of edge 1 at distance 0.5 along n, spanned by u and v, cut into cu x cv cells so
+  // lighting worked out per vertex still follows a lamp across a wall.
+  cu = std::max(cu, 1);
+  cv = std::max(cv, 1);
   auto base = static_cast<std::uint32_t>(m.vertices.size());
   const Vec3 c = n * 0.5f;
-  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  for (const Vec2& t : uvs) m.vertices.push_back({c + u * (t.x - 0.5f) + v * (t.y - 0.5f), n, t});
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+  for (int j = 0; j <= cv; ++j)
+    for (int i = 0; i <= cu; ++i) {
+      const Vec2 t{static_cast<float>(i) / static_cast<float>(cu), static_cast<float>(j) / static_cast<float>(cv)};
+      m.vertices.push_back({c + u * (t.x - 0.5f) + v * (t.y - 0.5f), n, t});
+    }
+  const auto row = static_cast<std::uint32_t>(cu + 1);
+  for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(cv); ++j)
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(cu); ++i) {
+      const std::uint32_t a = base + j * row + i;
+      m.indices.insert(m.indices.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+    }
 }
 
 // Rings of a sphere of `radius` whose upper half is lifted by `lift` and lower half lowered by it.
@@ -55,14 +66,14 @@ MeshData roundBody(float radius, float lift, int segments, int rings) {
 
 }  // namespace
 
-MeshData makeBox() {
+MeshData makeBox(int nx, int ny, int nz) {
   MeshData m;
-  addFace(m, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
-  addFace(m, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0});
-  addFace(m, {0, 1, 0}, {1, 0, 0}, {0, 0, 1});
-  addFace(m, {0, -1, 0}, {1, 0, 0}, {0, 0, -1});
-  addFace(m, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0});
-  addFace(m, {0, 0, -1}, {1, 0, 0}, {0, 1, 0});
+  addFace(m, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, nz, ny);
+  addFace(m, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, nz, ny);
+  addFace(m, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, nx, nz);
+  addFace(m, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, nx, nz);
+  addFace(m, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, nx, ny);
+  addFace(m, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, nx, ny);
   return m;
 }
 

@@ -19,8 +19,9 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
 };
 
-/// A cube of edge 1; uv 0..1 on every face.
-MeshData makeBox();
+/// A cube of edge 1; uv 0..1 on every face, each face cut into cells (`nx` along X and so on,
+/// at least 1) so that lighting per vertex has points to work with.
+MeshData makeBox(int nx = 1, int ny = 1, int nz = 1);
 /// A sphere of radius 0.5 with `segments` around and `rings` from pole to pole (at least 3 and 2).
 MeshData makeSphere(int segments = 24, int rings = 16);
 /// An upright capsule (axis +Y) of `radius` and total `height` (caps included; at least 2 radius).

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace nn::gfx {
 namespace {
@@ -30,11 +31,30 @@ Color mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-PixelImage paint(int size, const std::function<Color(float u, float v)>& f) {
+// `f` must not change any state: large images are painted in bands on a few threads, as the
+// surfaces are a noticeable part of start-up.
+template <class F>
+PixelImage paint(int size, const F& f) {
   PixelImage img(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      img.set(x, y, f((static_cast<float>(x) + 0.5f) / static_cast<float>(size), (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+  auto rows = [&img, &f, size](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < size; ++x)
+        img.set(x, y, f((static_cast<float>(x) + 0.5f) / static_cast<float>(size), (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+  };
+  const int bands = size >= 128 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<size_t>(bands));
+  int mine = size;  // rows [0, mine) are painted here: all of them when no helper can start
+  for (int b = bands - 1; b >= 1; --b) {
+    try {
+      helpers.emplace_back(rows, size * b / bands, mine);
+      mine = size * b / bands;
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  rows(0, mine);
+  for (std::thread& t : helpers) t.join();
   return img;
 }
 
@@ -84,7 +104,8 @@ std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) 
       bool grout = fu < 0.04f || fv < 0.04f;
       bool dark = (static_cast<int>(u * 4) + static_cast<int>(v * 4)) % 2 == 1;
       float n = 0.9f + 0.1f * noise(u * 32, v * 32, 32, 7);
-      Color c = grout ? Color{0.25f, 0.25f, 0.24f} : dark ? Color{0.35f, 0.36f, 0.38f} : Color{0.78f, 0.78f, 0.74f};
+      // Two close tones: a strong checker would fight the shapes in front of it.
+      Color c = grout ? Color{0.30f, 0.30f, 0.28f} : dark ? Color{0.60f, 0.63f, 0.63f} : Color{0.74f, 0.75f, 0.72f};
       return Color{c.r * n, c.g * n, c.b * n, 1};
     });
   if (name == "plaster")

@@ -2,158 +2,104 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/camera.h"
 #include "engine/core/light.h"
 #include "engine/core/outline.h"
 #include "engine/core/world.h"
 #include "engine/desktop/gfx_math.h"
 #include "engine/desktop/gl_util.h"
-#include "engine/desktop/materials.h"
 #include "engine/desktop/procedural.h"
-#include "engine/physics/collider.h"
+#include "engine/desktop/render_target.h"
+#include "engine/desktop/scene_shaders.h"
+#include "engine/desktop/scene_shapes.h"
 
 namespace nn::gfx {
 namespace {
 
-constexpr int kMaxLights = 16;
-constexpr int kLightsPerShape = 4;
+constexpr int kMaxLights = 32;
+// Box faces are cut into cells of about this many units, so per-vertex light follows a lamp.
+constexpr float kCell = 0.5f;
+constexpr int kMaxCells = 24;
 
-const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel, uViewProj, uNormal;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(uNormal) * aNormal;
-  gl_Position = uViewProj * w;
-})";
-
-const char* kLitFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uEmission, uAmbient, uFogColor, uCamera;
-uniform float uFogDensity, uTiling;
-uniform int uLightCount;
-uniform vec3 uLightPos[16], uLightDir[16], uLightColor[16];
-uniform vec4 uLightParams[16];  // type (0 point, 1 spot, 2 directional), 1 / range squared, cos outer, cos inner
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  vec3 a = abs(n);
-  // Projected from the world axes, so any box size tiles evenly.
-  vec2 uv = a.x > 0.5 ? vWorld.zy : (a.y > 0.5 ? vWorld.xz : vWorld.xy);
-  vec3 albedo = uColor.rgb * texture(uTexture, uv * uTiling).rgb;
-  vec3 light = uAmbient;
-  // Branch-free: the software rasterisers run every side of a branch anyway.
-  for (int i = 0; i < uLightCount; ++i) {
-    vec4 p = uLightParams[i];
-    vec3 d = uLightPos[i] - vWorld;
-    float dd = max(dot(d, d), 1e-8);
-    float inv = inversesqrt(dd);
-    float k = clamp(1.0 - dd * p.y, 0.0, 1.0);
-    float fall = k * k / (1.0 + 0.3 * dd * inv);
-    vec3 l = d * inv;
-    fall *= smoothstep(p.z, p.w, dot(-l, uLightDir[i]));
-    bool directional = p.x > 1.5;
-    l = directional ? -uLightDir[i] : l;
-    fall = directional ? 1.0 : fall;
-    light += uLightColor[i] * fall * max(dot(n, l), 0.0);
-  }
-  vec3 c = albedo * light + uEmission;
-  // A soft shoulder above 0.8, so a lamp or the flashlight up close stops short of flat white.
-  vec3 over = max(c - 0.8, 0.0);
-  c = min(c, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
-  float dist = length(uCamera - vWorld);
-  float fd = uFogDensity * dist;
-  float fog = exp(-fd * fd);
-  fragColor = vec4(mix(uFogColor, c, fog), 1.0);
-})";
-
-const char* kOutlineVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel, uViewProj, uNormal;
-uniform vec2 uViewport;
-uniform float uWidth;
-void main() {
-  vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
-  vec3 wn = normalize(mat3(uNormal) * aNormal);
-  vec4 clipN = uViewProj * vec4(wn, 0.0);
-  vec2 dir = length(clipN.xy) > 1e-5 ? normalize(clipN.xy) : vec2(0.0);
-  clip.xy += dir * uWidth * 2.0 / uViewport * clip.w;
-  gl_Position = clip;
-})";
-
-const char* kOutlineFs = R"(#version 330 core
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() { fragColor = uColor; })";
-
-struct DrawItem {
-  const GpuMesh* mesh;
-  Mat4 model;
-  SurfaceLook look;
-  const Outline* outline;
-  Vec3 centre;
-  float radius;  // of a sphere around the whole shape
-  float depth;   // how far the shape's nearest part is from the eye, for front-to-back order
-};
-
-// Lights reach a fragment through the shader loop, which the software renderers pay for per pixel.
 struct LightData {
   Vec3 pos, dir, color;
-  float params[4];
+  float params[4];  // type (0 point, 1 spot, 2 directional), 1 / range squared, cos outer, cos inner
   float range, weight;
+  float frame[9];   // world to the light's frame, by rows: right, up, along the beam
+  float cone[2];    // tangent of the outer half angle, 1 / (outer - inner tangent)
 };
 
-struct LitUniforms {
-  GLint model, normal, viewProj, color, emission, ambient, fogColor, camera, fogDensity, tiling, lightCount, texture;
-  GLint lightPos, lightDir, lightColor, lightParams;
-};
+struct LitProgram {
+  GLuint id = 0;
+  GLint model, normal, viewProj, color, emission, ambient, fogColor, camera, fogDensity, tiling, worldUv, lightCount,
+      texture, lightPos, lightDir, lightColor, lightParams, pixelPos, pixelFrame, pixelColor, pixelParams, cone;
+  // The lights last given to this program (uniforms belong to a program), to skip repeats.
+  int lastMask = -1, lastPixel = -2;
 
-float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
-
-bool shown(const Outline* ol) { return ol && ol->enabled() && ol->object().activeInHierarchy(); }
-
-// The Outline over a shape: on its object or above, else on a child that has no shape of its own
-// (a scene puts it on the visual part, while the collider that gives the shape sits on the root).
-const Outline* outlineOf(const GameObject& o) {
-  if (const Outline* ol = o.getComponentInParent<Outline>(); shown(ol)) return ol;
-  for (size_t i = 0; i < o.childCount(); ++i) {
-    const GameObject& ch = *o.child(i);
-    if (ch.getComponent<Collider>()) continue;
-    if (const Outline* ol = ch.getComponent<Outline>(); shown(ol)) return ol;
+  void build(bool pixelLight) {
+    const std::string vs = litVertexShader(pixelLight), fs = litFragmentShader(pixelLight);
+    id = buildProgram(vs.c_str(), fs.c_str(), pixelLight ? "lit per pixel" : "lit");
+    auto at = [this](const char* n) { return glGetUniformLocation(id, n); };
+    model = at("uModel"), normal = at("uNormal"), viewProj = at("uViewProj"), color = at("uColor");
+    emission = at("uEmission"), ambient = at("uAmbient"), fogColor = at("uFogColor"), camera = at("uCamera");
+    fogDensity = at("uFogDensity"), tiling = at("uTiling"), worldUv = at("uWorldUv"), lightCount = at("uLightCount");
+    texture = at("uTexture"), lightPos = at("uLightPos"), lightDir = at("uLightDir"), lightColor = at("uLightColor");
+    lightParams = at("uLightParams"), pixelPos = at("uPixelPos"), pixelFrame = at("uPixelFrame");
+    pixelColor = at("uPixelColor"), pixelParams = at("uPixelParams"), cone = at("uCone");
   }
-  return nullptr;
-}
+};
+
+int cells(float size) { return std::clamp(static_cast<int>(std::ceil(size / kCell - 1e-3f)), 1, kMaxCells); }
 
 }  // namespace
 
 struct SceneRenderer::Impl {
-  GLuint lit = 0, outline = 0;
-  LitUniforms u{};
+  LitProgram lit[2];  // without and with the per-pixel light
+  GLuint outline = 0, decal = 0;
   GLint outModel = -1, outNormal = -1, outViewProj = -1, outViewport = -1, outColor = -1, outWidth = -1;
+  GLint decModel = -1, decViewProj = -1, decCamera = -1, decFogDensity = -1, decColor = -1, decFogColor = -1, decTexture = -1;
+  RenderTarget target;
   // Kept between frames so a frame allocates nothing once the scene has been seen.
-  std::vector<DrawItem> items;
+  std::vector<Shape> shapes;
   std::vector<LightData> lights;
-  GpuMesh box, sphere;
-  std::map<std::pair<int, int>, GpuMesh> capsules;  // by radius and height in millimetres
+  GpuMesh sphere, cylinder, gem, mark;
+  std::map<std::tuple<int, int, int>, GpuMesh> boxes;  // by cells along each axis
+  std::map<std::pair<int, int>, GpuMesh> capsules;     // by radius and height in millimetres
   std::map<std::string, GLuint> textures;
+  GLuint footprint = 0;
 
-  const GpuMesh& capsule(float radius, float height) {
-    auto key = std::make_pair(static_cast<int>(radius * 1000), static_cast<int>(height * 1000));
-    auto it = capsules.find(key);
-    if (it != capsules.end()) return it->second;
-    GpuMesh& m = capsules[key];
-    m.upload(makeCapsule(radius, height));
-    return m;
+  const GpuMesh& mesh(const Shape& s) {
+    switch (s.mesh) {
+      case MeshKind::Box: {
+        const auto key = std::make_tuple(cells(s.size.x), cells(s.size.y), cells(s.size.z));
+        auto it = boxes.find(key);
+        if (it != boxes.end()) return it->second;
+        GpuMesh& m = boxes[key];
+        m.upload(makeBox(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
+        return m;
+      }
+      case MeshKind::Capsule: {
+        const auto key = std::make_pair(static_cast<int>(s.size.x * 500), static_cast<int>(s.size.y * 1000));
+        auto it = capsules.find(key);
+        if (it != capsules.end()) return it->second;
+        GpuMesh& m = capsules[key];
+        m.upload(makeCapsule(static_cast<float>(key.first) / 1000.0f, static_cast<float>(key.second) / 1000.0f, 16, 12));
+        return m;
+      }
+      case MeshKind::Sphere: return sphere;
+      case MeshKind::Cylinder: return cylinder;
+      case MeshKind::Gem: return gem;
+      case MeshKind::Mark: return mark;
+    }
+    return sphere;
   }
+
   GLuint texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
@@ -168,109 +114,90 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
-  impl_->lit = buildProgram(kLitVs, kLitFs, "lit");
-  impl_->outline = buildProgram(kOutlineVs, kOutlineFs, "outline");
-  const GLuint lit = impl_->lit, out = impl_->outline;
+  Impl& im = *impl_;
+  im.lit[0].build(false);
+  im.lit[1].build(true);
+  im.outline = buildProgram(outlineVertexShader(), outlineFragmentShader(), "outline");
+  im.decal = buildProgram(decalVertexShader(), decalFragmentShader(), "decal");
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  impl_->u = {at(lit, "uModel"),      at(lit, "uNormal"),    at(lit, "uViewProj"),  at(lit, "uColor"),
-              at(lit, "uEmission"),   at(lit, "uAmbient"),   at(lit, "uFogColor"),  at(lit, "uCamera"),
-              at(lit, "uFogDensity"), at(lit, "uTiling"),    at(lit, "uLightCount"), at(lit, "uTexture"),
-              at(lit, "uLightPos"),   at(lit, "uLightDir"),  at(lit, "uLightColor"), at(lit, "uLightParams")};
-  impl_->outModel = at(out, "uModel");
-  impl_->outNormal = at(out, "uNormal");
-  impl_->outViewProj = at(out, "uViewProj");
-  impl_->outViewport = at(out, "uViewport");
-  impl_->outColor = at(out, "uColor");
-  impl_->outWidth = at(out, "uWidth");
-  impl_->box.upload(makeBox());
-  impl_->sphere.upload(makeSphere());
-  for (const std::string& name : surfaceTextureNames()) impl_->texture(name);
+  im.outModel = at(im.outline, "uModel");
+  im.outNormal = at(im.outline, "uNormal");
+  im.outViewProj = at(im.outline, "uViewProj");
+  im.outViewport = at(im.outline, "uViewport");
+  im.outColor = at(im.outline, "uColor");
+  im.outWidth = at(im.outline, "uWidth");
+  im.decModel = at(im.decal, "uModel");
+  im.decViewProj = at(im.decal, "uViewProj");
+  im.decCamera = at(im.decal, "uCamera");
+  im.decFogDensity = at(im.decal, "uFogDensity");
+  im.decColor = at(im.decal, "uColor");
+  im.decFogColor = at(im.decal, "uFogColor");
+  im.decTexture = at(im.decal, "uTexture");
+  im.sphere.upload(makeSphere(16, 12));
+  im.cylinder.upload(makeCylinder(16));
+  im.gem.upload(makeSphere(4, 2));
+  im.mark.upload(makePlane());
+  for (const std::string& name : surfaceTextureNames()) im.texture(name);
+  im.footprint = uploadTexture(*makeSprite("footprint", 64), false, true);
 }
 
 SceneRenderer::~SceneRenderer() {
-  glDeleteProgram(impl_->lit);
-  glDeleteProgram(impl_->outline);
-  impl_->box.release();
-  impl_->sphere.release();
-  for (auto& [key, mesh] : impl_->capsules) mesh.release();
-  for (auto& [name, t] : impl_->textures) glDeleteTextures(1, &t);
+  Impl& im = *impl_;
+  for (LitProgram& p : im.lit) glDeleteProgram(p.id);
+  glDeleteProgram(im.outline);
+  glDeleteProgram(im.decal);
+  for (GpuMesh* m : {&im.sphere, &im.cylinder, &im.gem, &im.mark}) m->release();
+  for (auto& [key, mesh] : im.boxes) mesh.release();
+  for (auto& [key, mesh] : im.capsules) mesh.release();
+  for (auto& [name, t] : im.textures) glDeleteTextures(1, &t);
+  glDeleteTextures(1, &im.footprint);
 }
 
 void SceneRenderer::draw(World& world, int width, int height) {
   Impl& im = *impl_;
   stats_ = {};
-  glViewport(0, 0, width, height);
+  GLint destination = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
+  const TargetSize size = internalSize(width, height, resolutionScale_);
+  if (size.width == 0) return;
+  im.target.bind(size);
+  stats_.width = size.width;
+  stats_.height = size.height;
   const Color fog = atmosphere_.fog;
   glClearColor(fog.r, fog.g, fog.b, 1);
   glClearStencil(0);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   Camera* camera = Camera::main(world);
-  if (!camera || width <= 0 || height <= 0) return;
-  const GameObject& camObject = camera->object();
+  if (camera) drawScene(world, *camera);
+  im.target.present(static_cast<GLuint>(destination), width, height);
+}
+
+void SceneRenderer::drawScene(World& world, const Camera& camera) {
+  Impl& im = *impl_;
+  const TargetSize size = im.target.size();
+  const GameObject& camObject = camera.object();
   const Vec3 eye = camObject.position();
-  const Vec3 ahead = normalize(camObject.forward());
-  const Mat4 viewProj = perspective(camera->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-                                    camera->nearClip, camera->farClip) *
+  const Mat4 viewProj = perspective(camera.fieldOfView, static_cast<float>(size.width) / static_cast<float>(size.height),
+                                    camera.nearClip, camera.farClip) *
                         inversePose(eye, camObject.rotation());
+  ShapeView view;
+  view.eye = eye;
+  view.frustum = frustumOf(viewProj);
   // Past this the fog leaves less than half a colour step of the shape, or the far plane cuts it.
-  float visible = camera->farClip;
-  if (atmosphere_.fogDensity > 0) visible = std::min(visible, 2.5f / atmosphere_.fogDensity);
+  view.visible = camera.farClip;
+  if (atmosphere_.fogDensity > 0) view.visible = std::min(view.visible, 2.5f / atmosphere_.fogDensity);
+  view.time = world.clock().time();
   // The player's own body would hide the view: whatever carries the camera is not drawn.
-  const GameObject* body = camObject.parent() ? camObject.parent() : &camObject;
-
-  std::vector<DrawItem>& items = im.items;
-  items.clear();
-  world.forEachObject(
-      [&](GameObject& o) {
-        if (!o.activeInHierarchy()) return false;
-        if (&o == body) return true;
-        for (Collider* c : o.getComponents<Collider>()) {
-          if (!c->enabled() || c->isTrigger) continue;
-          const Vec3 scale = o.lossyScale();
-          const Quat rot = o.rotation();
-          const Vec3 centre = o.position() + rot * Vec3::scale(c->center, scale);
-          DrawItem item{nullptr, {}, {}, nullptr, centre, 0, 0};
-          if (auto* b = dynamic_cast<BoxCollider*>(c)) {
-            item.mesh = &im.box;
-            Vec3 s = Vec3::scale(b->size, scale);
-            s = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-            item.model = trs(centre, rot, s);
-            item.radius = 0.5f * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
-            // A wall's bounding sphere reaches far past it; its own surface orders it better.
-            const Vec3 local = rot.inverse() * (eye - centre);
-            const Vec3 out{std::max(std::fabs(local.x) - s.x * 0.5f, 0.0f), std::max(std::fabs(local.y) - s.y * 0.5f, 0.0f),
-                           std::max(std::fabs(local.z) - s.z * 0.5f, 0.0f)};
-            item.depth = length(out);
-          } else if (auto* s = dynamic_cast<SphereCollider*>(c)) {
-            item.mesh = &im.sphere;
-            float d = 2 * s->radius * std::max(maxAbs(scale.x, scale.y), std::fabs(scale.z));
-            item.model = trs(centre, rot, {d, d, d});
-            item.radius = 0.5f * d;
-          } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-            float r = cap->radius * maxAbs(scale.x, scale.z);
-            float h = std::max(cap->height * std::fabs(scale.y), 2 * r);
-            item.mesh = &im.capsule(r, h);
-            item.model = trs(centre, rot, {1, 1, 1});
-            item.radius = 0.5f * h;
-          } else {
-            continue;
-          }
-          // Behind the eye or lost in the fog: nothing of it reaches the screen.
-          const Vec3 toShape = centre - eye;
-          const float dist = length(toShape);
-          if (dot(toShape, ahead) < -item.radius || dist - item.radius > visible) continue;
-          if (item.mesh != &im.box) item.depth = std::max(dist - item.radius, 0.0f);
-          item.look = lookOf(o);
-          item.outline = outlineOf(o);
-          items.push_back(item);
-        }
-        return true;
-      },
-      false);
+  view.skip = camObject.parent() ? camObject.parent() : &camObject;
+  std::vector<Shape>& shapes = im.shapes;
+  shapes.clear();
+  collectShapes(world, view, shapes);
   // Near shapes first, so the depth test rejects hidden pixels before they are shaded.
-  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.depth < b.depth; });
 
-  // Lights, brightest first when there are more than the shader takes.
+  // Lights, brightest first when there are more than a frame takes.
   std::vector<LightData>& lights = im.lights;
   lights.clear();
   for (Component* c : world.findComponents(World::typeOf<Light>())) {
@@ -281,7 +208,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     d.pos = lo.position();
     d.dir = normalize(lo.forward());
     d.color = Vec3{l->color.r, l->color.g, l->color.b} * l->intensity;
-    float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    const float half = std::clamp(l->spotAngle, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f;
     d.params[0] = l->lightType == LightType::Point ? 0.0f : l->lightType == LightType::Spot ? 1.0f : 2.0f;
     d.range = std::max(l->range, 0.01f);
     d.params[1] = 1 / (d.range * d.range);
@@ -289,7 +216,13 @@ void SceneRenderer::draw(World& world, int width, int height) {
     const bool spot = l->lightType == LightType::Spot;
     d.params[2] = spot ? std::cos(half) : -3.0f;
     d.params[3] = spot ? std::cos(half * 0.8f) : -2.0f;
-    float dist = l->lightType == LightType::Directional ? 0 : distance(d.pos, eye);
+    const Vec3 up = std::fabs(d.dir.y) < 0.99f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    const Vec3 right = normalize(cross(up, d.dir)), upward = cross(d.dir, right);
+    const Vec3 rows[3] = {right, upward, d.dir};
+    for (int r = 0; r < 3; ++r) std::copy_n(&rows[r].x, 3, &d.frame[r * 3]);
+    d.cone[0] = std::tan(half);
+    d.cone[1] = 1 / std::max(d.cone[0] - std::tan(half * 0.8f), 1e-4f);
+    const float dist = l->lightType == LightType::Directional ? 0 : distance(d.pos, eye);
     d.weight = l->intensity / (1 + dist);
     lights.push_back(d);
   }
@@ -298,94 +231,157 @@ void SceneRenderer::draw(World& world, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   // Every mesh is closed and wound the same way, so the inside faces never show.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
-  glEnable(GL_STENCIL_TEST);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  glUseProgram(im.lit);
-  const LitUniforms& u = im.u;
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
-  glUniform3f(u.ambient, atmosphere_.ambient.r, atmosphere_.ambient.g, atmosphere_.ambient.b);
-  glUniform3f(u.fogColor, fog.r, fog.g, fog.b);
-  glUniform1f(u.fogDensity, atmosphere_.fogDensity);
-  glUniform3f(u.camera, eye.x, eye.y, eye.z);
-  glUniform1i(u.texture, 0);
+  glDisable(GL_STENCIL_TEST);
   glActiveTexture(GL_TEXTURE0);
-  // Per shape only the few lights that light it most go to the shader: the loop runs per pixel.
-  float pos[kLightsPerShape * 3], dir[kLightsPerShape * 3], color[kLightsPerShape * 3], params[kLightsPerShape * 4];
+  for (LitProgram& p : im.lit) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p.ambient, atmosphere_.ambient.r, atmosphere_.ambient.g, atmosphere_.ambient.b);
+    glUniform3f(p.fogColor, atmosphere_.fog.r, atmosphere_.fog.g, atmosphere_.fog.b);
+    glUniform1f(p.fogDensity, atmosphere_.fogDensity);
+    glUniform3f(p.camera, eye.x, eye.y, eye.z);
+    glUniform1i(p.texture, 0);
+    p.lastMask = -1;
+    p.lastPixel = -2;
+  }
+  int current = -1;
+  float pos[kVertexLights * 3], dir[kVertexLights * 3], color[kVertexLights * 3], params[kVertexLights * 4];
   std::pair<float, int> reach[kMaxLights];
-  int lastMask = -1;
-  for (const DrawItem& item : items) {
-    int mask = 0, n = 0, found = 0;
+  GLuint boundTexture = 0;
+  for (const Shape& shape : shapes) {
+    if (shape.mesh == MeshKind::Mark) continue;
+    // The lights that reach the shape, most first; the best spot light goes per pixel.
+    int found = 0, pixel = -1;
+    float pixelScore = 0;
     for (size_t i = 0; i < lights.size(); ++i) {
       const LightData& d = lights[i];
       float score = d.weight;
       if (d.params[0] < 1.5f) {
-        const float near = std::max(0.0f, distance(d.pos, item.centre) - item.radius);
+        const float near = std::max(0.0f, distance(d.pos, shape.centre) - shape.radius);
         if (near > d.range) continue;
         const float k = 1 - near * near * d.params[1];
         score = length(d.color) * k * k / (1 + 0.3f * near);
       }
+      if (d.params[0] > 0.5f && d.params[0] < 1.5f && score > pixelScore) {
+        if (pixel >= 0) reach[found++] = {pixelScore, pixel};
+        pixel = static_cast<int>(i);
+        pixelScore = score;
+        continue;
+      }
       reach[found++] = {score, static_cast<int>(i)};
     }
-    const int take = std::min(found, kLightsPerShape);
+    const int take = std::min(found, kVertexLights);
     std::partial_sort(reach, reach + take, reach + found, [](const auto& x, const auto& y) { return x.first > y.first; });
-    for (int j = 0; j < take; ++j) {
-      const LightData& d = lights[static_cast<size_t>(reach[j].second)];
-      mask |= 1 << reach[j].second;
-      std::copy_n(&d.pos.x, 3, &pos[n * 3]);
-      std::copy_n(&d.dir.x, 3, &dir[n * 3]);
-      std::copy_n(&d.color.x, 3, &color[n * 3]);
-      std::copy_n(d.params, 4, &params[n * 4]);
-      ++n;
+    int mask = 0;
+    for (int j = 0; j < take; ++j) mask |= 1 << reach[j].second;
+    LitProgram& p = im.lit[pixel >= 0 ? 1 : 0];
+    if (current != (pixel >= 0 ? 1 : 0)) {
+      current = pixel >= 0 ? 1 : 0;
+      glUseProgram(p.id);
     }
-    if (mask != lastMask) {
-      lastMask = mask;
-      glUniform1i(u.lightCount, n);
-      if (n > 0) {
-        glUniform3fv(u.lightPos, n, pos);
-        glUniform3fv(u.lightDir, n, dir);
-        glUniform3fv(u.lightColor, n, color);
-        glUniform4fv(u.lightParams, n, params);
+    if (mask != p.lastMask) {
+      p.lastMask = mask;
+      for (int j = 0; j < take; ++j) {
+        const LightData& d = lights[static_cast<size_t>(reach[j].second)];
+        std::copy_n(&d.pos.x, 3, &pos[j * 3]);
+        std::copy_n(&d.dir.x, 3, &dir[j * 3]);
+        std::copy_n(&d.color.x, 3, &color[j * 3]);
+        std::copy_n(d.params, 4, &params[j * 4]);
+      }
+      glUniform1i(p.lightCount, take);
+      if (take > 0) {
+        glUniform3fv(p.lightPos, take, pos);
+        glUniform3fv(p.lightDir, take, dir);
+        glUniform3fv(p.lightColor, take, color);
+        glUniform4fv(p.lightParams, take, params);
       }
     }
-    const Mat4 normal = normalMatrix(item.model);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
-    glUniformMatrix4fv(u.normal, 1, GL_FALSE, normal.m);
-    glUniform4f(u.color, item.look.color.r, item.look.color.g, item.look.color.b, 1);
-    glUniform3f(u.emission, item.look.emission.r, item.look.emission.g, item.look.emission.b);
-    glUniform1f(u.tiling, item.look.tiling);
-    glBindTexture(GL_TEXTURE_2D, im.texture(item.look.texture));
-    // Outlined shapes mark the stencil, so the outline pass draws only around them.
-    glStencilFunc(GL_ALWAYS, item.outline ? 1 : 0, 0xFF);
-    glStencilMask(item.outline ? 0xFF : 0x00);
-    item.mesh->draw();
+    if (pixel >= 0 && pixel != p.lastPixel) {
+      p.lastPixel = pixel;
+      const LightData& d = lights[static_cast<size_t>(pixel)];
+      glUniform3f(p.pixelPos, d.pos.x, d.pos.y, d.pos.z);
+      glUniformMatrix3fv(p.pixelFrame, 1, GL_TRUE, d.frame);
+      glUniform2f(p.cone, d.cone[0], d.cone[1]);
+      glUniform3f(p.pixelColor, d.color.x, d.color.y, d.color.z);
+      glUniform4fv(p.pixelParams, 1, d.params);
+    }
+    const Mat4 normal = normalMatrix(shape.model);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, shape.model.m);
+    glUniformMatrix4fv(p.normal, 1, GL_FALSE, normal.m);
+    const SurfaceLook& look = shape.look;
+    glUniform4f(p.color, look.color.r, look.color.g, look.color.b, 1);
+    glUniform3f(p.emission, look.emission.r, look.emission.g, look.emission.b);
+    glUniform1f(p.tiling, look.tiling);
+    glUniform1f(p.worldUv, shape.worldUv ? 1.0f : 0.0f);
+    const GLuint t = im.texture(look.texture);
+    if (t != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = t);
+    im.mesh(shape).draw();
+    ++stats_.shapes;
   }
-  stats_.shapes = static_cast<int>(items.size());
   stats_.lights = static_cast<int>(lights.size());
 
-  // The outline pass: the shapes pushed outwards in screen space, where the stencil is not marked.
+  // Marks on the floor: blended over it, without hiding what is drawn later.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  bool decalReady = false;
+  for (const Shape& shape : shapes) {
+    if (shape.mesh != MeshKind::Mark) continue;
+    if (!decalReady) {
+      decalReady = true;
+      glUseProgram(im.decal);
+      glUniformMatrix4fv(im.decViewProj, 1, GL_FALSE, viewProj.m);
+      glUniform3f(im.decCamera, eye.x, eye.y, eye.z);
+      glUniform1f(im.decFogDensity, atmosphere_.fogDensity);
+      glUniform3f(im.decFogColor, atmosphere_.fog.r, atmosphere_.fog.g, atmosphere_.fog.b);
+      glUniform1i(im.decTexture, 0);
+      glBindTexture(GL_TEXTURE_2D, im.footprint);
+    }
+    glUniformMatrix4fv(im.decModel, 1, GL_FALSE, shape.model.m);
+    const Color c = shape.look.color;
+    glUniform4f(im.decColor, c.r, c.g, c.b, c.a);
+    im.mesh(shape).draw();
+    ++stats_.shapes;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+
+  // The outline: first every outlined shape marks the stencil wherever it lies, in front of a wall
+  // or behind it; then the shapes pushed outwards in screen space colour what is not marked, so
+  // the highlight is a ring around the item, seen through what hides it.
+  const float toTarget = static_cast<float>(size.width) / static_cast<float>(std::max(world.app().screenWidth(), 1));
   glUseProgram(im.outline);
   glUniformMatrix4fv(im.outViewProj, 1, GL_FALSE, viewProj.m);
-  glUniform2f(im.outViewport, static_cast<float>(width), static_cast<float>(height));
-  glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-  glStencilMask(0x00);
+  glUniform2f(im.outViewport, static_cast<float>(size.width), static_cast<float>(size.height));
   glDisable(GL_DEPTH_TEST);
-  for (const DrawItem& item : items) {
-    if (!item.outline) continue;
-    const Mat4 normal = normalMatrix(item.model);
-    glUniformMatrix4fv(im.outModel, 1, GL_FALSE, item.model.m);
-    glUniformMatrix4fv(im.outNormal, 1, GL_FALSE, normal.m);
-    const Color c = item.outline->color;
-    glUniform4f(im.outColor, c.r, c.g, c.b, c.a);
-    glUniform1f(im.outWidth, item.outline->width);
-    item.mesh->draw();
-    ++stats_.outlined;
+  glEnable(GL_STENCIL_TEST);
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool ring = pass == 1;
+    glColorMask(ring, ring, ring, ring);
+    glStencilMask(ring ? 0x00 : 0xFF);
+    glStencilFunc(ring ? GL_NOTEQUAL : GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const Shape& shape : shapes) {
+      if (!shape.outline || shape.mesh == MeshKind::Mark) continue;
+      const Mat4 normal = normalMatrix(shape.model);
+      glUniformMatrix4fv(im.outModel, 1, GL_FALSE, shape.model.m);
+      glUniformMatrix4fv(im.outNormal, 1, GL_FALSE, normal.m);
+      const Color c = shape.outline->color;
+      glUniform4f(im.outColor, c.r, c.g, c.b, c.a);
+      // The width is in window pixels; the target is smaller.
+      glUniform1f(im.outWidth, ring ? std::max(shape.outline->width * toTarget, 1.0f) : 0.0f);
+      im.mesh(shape).draw();
+      stats_.outlined += ring ? 1 : 0;
+    }
   }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
   glDisable(GL_STENCIL_TEST);
   glBindVertexArray(0);

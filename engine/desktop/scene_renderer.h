@@ -1,9 +1,12 @@
 #pragma once
-// Draws the 3D scene through the main camera: every enabled, solid collider as its shape (boxes,
-// spheres, capsules), with a generated surface look, forward-lit by the scene's enabled lights
-// plus ambient light and distance fog, and the outline highlight around enabled Outlines. Shapes
-// behind the eye or lost in the fog are skipped; each shape takes the four lights that reach it most.
-// Needs a current OpenGL 3.3 core context for its whole life.
+// Draws the 3D scene through the main camera (the shapes of scene_shapes.h) with generated
+// surface looks, forward-lit by the scene's enabled lights plus ambient light and distance fog, and
+// the outline highlight around enabled Outlines. The scene goes into an offscreen target at a
+// fraction of the window's resolution and is stretched onto the window, where the interface is then
+// drawn sharp. Lighting is worked out per vertex on finely cut meshes (each shape takes the
+// lights that reach it most), except the strongest spot light on a shape (the flashlight), which
+// is worked out per pixel so its cone stays round. Needs a current OpenGL 3.3 core context for
+// its whole life.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +16,8 @@
 
 namespace nn {
 class World;
-}
+class Camera;
+}  // namespace nn
 
 namespace nn::gfx {
 
@@ -29,6 +33,8 @@ struct Atmosphere {
 /// Counts of the last frame (shapes actually drawn), for tests and the frame statistics.
 struct SceneStats {
   int shapes = 0, lights = 0, outlined = 0;
+  /// Size of the offscreen target the scene was drawn at.
+  int width = 0, height = 0;
 };
 
 class SceneRenderer {
@@ -39,16 +45,22 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Clears and draws the scene into the current framebuffer of `width` x `height` pixels.
+  /// Draws the scene over the whole of the current framebuffer of `width` x `height` pixels.
   void draw(World& world, int width, int height);
+  /// Share of the window's width and height the scene is drawn at (0.25..1; the default, 0.5,
+  /// keeps a software renderer at frame rate). Takes effect at the next draw.
+  void setResolutionScale(float scale) { resolutionScale_ = scale; }
+  float resolutionScale() const { return resolutionScale_; }
   Atmosphere& atmosphere() { return atmosphere_; }
   const SceneStats& stats() const { return stats_; }
 
  private:
+  void drawScene(World& world, const Camera& camera);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Atmosphere atmosphere_;
   SceneStats stats_;
+  float resolutionScale_ = 0.5f;
 };
 
 }  // namespace nn::gfx

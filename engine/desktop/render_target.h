@@ -1,0 +1,40 @@
+#pragma once
+// An offscreen colour + depth/stencil target the scene is drawn into at a lower resolution than the
+// window, then stretched onto the window with linear filtering. A software rasteriser pays per
+// pixel, so halving each side makes the scene about four times cheaper while the interface, drawn
+// afterwards straight onto the window, stays sharp.
+#include <epoxy/gl.h>
+
+namespace nn::gfx {
+
+struct TargetSize {
+  int width = 0, height = 0;
+  friend bool operator==(TargetSize, TargetSize) = default;
+};
+
+/// The internal size for a window of `width` x `height` pixels at `scale` (clamped to 0.25..1):
+/// each side rounded to the nearest pixel, at least 1; none (0 x 0) for an empty window.
+TargetSize internalSize(int width, int height, float scale);
+
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  /// Makes (or remakes, on a size change) the buffers and binds the target for drawing; needs a
+  /// current GL context. Throws std::runtime_error when the driver refuses the buffers.
+  void bind(TargetSize size);
+  /// Stretches the colour onto framebuffer `destination` (0: the window) of that size, linearly filtered.
+  void present(GLuint destination, int width, int height);
+  TargetSize size() const { return size_; }
+
+ private:
+  void release();
+  GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  TargetSize size_;
+};
+
+}  // namespace nn::gfx

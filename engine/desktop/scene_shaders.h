@@ -1,0 +1,23 @@
+#pragma once
+// GLSL sources of the scene renderer's programs (internal to the desktop runtime).
+#include <string>
+
+namespace nn::gfx {
+
+/// Lights worked out per vertex in the lit program; more reach a shape only through the
+/// per-pixel slot or not at all.
+constexpr int kVertexLights = 8;
+
+/// The lit program: texture, colour, emission, ambient and up to kVertexLights lights per vertex,
+/// distance fog per vertex. With `pixelLight` one more light (the flashlight's cone, which a
+/// vertex grid would show as a star) is worked out per pixel.
+std::string litVertexShader(bool pixelLight);
+std::string litFragmentShader(bool pixelLight);
+/// The outline: the shape pushed out along its normals in screen space, one flat colour.
+const char* outlineVertexShader();
+const char* outlineFragmentShader();
+/// Flat marks on a surface (footprints): a sprite's alpha times a glowing colour, fogged.
+const char* decalVertexShader();
+const char* decalFragmentShader();
+
+}  // namespace nn::gfx

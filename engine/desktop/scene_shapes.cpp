@@ -1,0 +1,296 @@
+#include "engine/desktop/scene_shapes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "engine/core/light.h"
+#include "engine/core/outline.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+
+namespace nn::gfx {
+namespace {
+
+SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture = "white", float tiling = 1) {
+  return {color, texture, emission, tiling};
+}
+
+const SurfaceLook kSleepsuit = look({0.62f, 0.76f, 0.95f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
+const SurfaceLook kSkin = look({0.96f, 0.76f, 0.64f, 1}, {0.06f, 0.04f, 0.03f, 1});
+const SurfaceLook kBabyEye = look({0.03f, 0.03f, 0.04f, 1});
+const SurfaceLook kPossessedBody = look({0.30f, 0.33f, 0.26f, 1}, {0.05f, 0.0f, 0.0f, 1}, "fabric", 6);
+const SurfaceLook kPossessedSkin = look({0.50f, 0.56f, 0.46f, 1}, {0.03f, 0.02f, 0.02f, 1});
+const SurfaceLook kRedEye = look({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
+const SurfaceLook kShadow = look({0.04f, 0.035f, 0.04f, 1}, {0.03f, 0.0f, 0.0f, 1});
+const SurfaceLook kMilk = look({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
+const SurfaceLook kTeat = look({0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.07f, 0.02f, 1});
+const SurfaceLook kHandle = look({0.45f, 0.28f, 0.15f, 1}, {0, 0, 0, 1}, "wood", 4);
+const SurfaceLook kBlade = look({0.70f, 0.76f, 0.85f, 1}, {0.10f, 0.22f, 0.45f, 1});
+const SurfaceLook kBrass = look({0.95f, 0.75f, 0.30f, 1}, {0.28f, 0.20f, 0.05f, 1});
+const SurfaceLook kShade = look({0.55f, 0.45f, 0.35f, 1}, {0, 0, 0, 1}, "fabric", 4);
+const SurfaceLook kFootprint = look({0.55f, 0.85f, 1.0f, 0.85f});
+
+std::string lower(const std::string& s) {
+  std::string r = s;
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return r;
+}
+
+bool has(const std::string& lowered, const char* word) { return lowered.find(word) != std::string::npos; }
+
+bool shown(const Outline* ol) { return ol && ol->enabled() && ol->object().activeInHierarchy(); }
+
+// The Outline over a shape: on its object or above, else on a child that has no shape of its own
+// (a scene puts it on the visual part, while the collider that gives the shape sits on the root).
+const Outline* outlineOf(const GameObject& o) {
+  if (const Outline* ol = o.getComponentInParent<Outline>(); shown(ol)) return ol;
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    const GameObject& ch = *o.child(i);
+    if (ch.getComponent<Collider>()) continue;
+    if (const Outline* ol = ch.getComponent<Outline>(); shown(ol)) return ol;
+  }
+  return nullptr;
+}
+
+const Light* lightOf(const GameObject& o) {
+  const Light* l = o.getComponent<Light>();
+  return l && l->enabled() ? l : nullptr;
+}
+
+const Light* anyLightOf(const GameObject& o) { return o.getComponent<Light>(); }
+
+const GameObject* childNamed(const GameObject& o, const char* name) {
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (o.child(i)->name() == name) return o.child(i);
+  return nullptr;
+}
+
+Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+Shape make(MeshKind mesh, Vec3 centre, Quat rot, Vec3 size, const SurfaceLook& l) {
+  Shape s;
+  s.mesh = mesh;
+  s.size = abs3(size);
+  s.model = trs(centre, rot, mesh == MeshKind::Capsule ? Vec3{1, 1, 1} : s.size);
+  s.look = l;
+  s.centre = centre;
+  s.radius = 0.5f * length(s.size);
+  return s;
+}
+
+Quat facing(Vec3 from, Vec3 to) {
+  Vec3 d = to - from;
+  d.y = 0;
+  return length(d) > 1e-4f ? Quat::lookRotation(normalize(d)) : Quat{};
+}
+
+struct Collector {
+  const ShapeView& view;
+  std::vector<Shape>& out;
+  const Outline* outline = nullptr;
+
+  void add(Shape s) {
+    const Vec3 toShape = s.centre - view.eye;
+    const float dist = length(toShape);
+    if (!view.frustum.touches(s.centre, s.radius) || dist - s.radius > view.visible) return;
+    if (s.mesh == MeshKind::Box) {
+      // A wall's bounding sphere reaches far past it; its own surface orders it better.
+      s.worldUv = true;
+      const Vec3 ax[3] = {{s.model.at(0, 0), s.model.at(1, 0), s.model.at(2, 0)},
+                          {s.model.at(0, 1), s.model.at(1, 1), s.model.at(2, 1)},
+                          {s.model.at(0, 2), s.model.at(1, 2), s.model.at(2, 2)}};
+      float outside = 0;
+      const float half[3] = {s.size.x * 0.5f, s.size.y * 0.5f, s.size.z * 0.5f};
+      for (int i = 0; i < 3; ++i) {
+        const float len = length(ax[i]);
+        const float along = len > 1e-9f ? std::fabs(dot(toShape, ax[i])) / len : 0;
+        const float o = std::max(along - half[i], 0.0f);
+        outside += o * o;
+      }
+      s.depth = std::sqrt(outside);
+    } else {
+      s.depth = std::max(dist - s.radius, 0.0f);
+    }
+    s.outline = outline;
+    out.push_back(s);
+  }
+
+  void sphere(Vec3 c, float diameter, const SurfaceLook& l) { add(make(MeshKind::Sphere, c, {}, {diameter, diameter, diameter}, l)); }
+
+  void capsule(Vec3 c, Quat rot, float radius, float height, const SurfaceLook& l) {
+    height = std::max(height, 2 * radius);
+    add(make(MeshKind::Capsule, c, rot, {2 * radius, height, 2 * radius}, l));
+  }
+
+  // A box collider's object drawn as its parts, in the collider's frame (centre, rotation, size).
+  bool item(const std::string& name, Vec3 c, Quat rot, Vec3 s) {
+    auto at = [&](Vec3 local) { return c + rot * local; };
+    if (has(name, "bottle")) {
+      const float d = std::min(s.x, s.z), bottom = -s.y * 0.5f, body = s.y * 0.75f;
+      add(make(MeshKind::Cylinder, at({0, bottom + body * 0.5f, 0}), rot, {d, body, d}, kMilk));
+      add(make(MeshKind::Cylinder, at({0, bottom + body + s.y * 0.06f, 0}), rot, {d * 0.7f, s.y * 0.12f, d * 0.7f}, kTeat));
+      sphere(at({0, bottom + body + s.y * 0.16f, 0}), d * 0.45f, kTeat);
+      return true;
+    }
+    if (has(name, "axe") && s.z >= s.x) {
+      // The handle runs along Z; the head sits at the +Z end.
+      const Quat along = rot * Quat::euler({90, 0, 0});
+      add(make(MeshKind::Cylinder, at({0, 0, -s.z * 0.08f}), along, {s.y * 0.7f, s.z * 0.84f, s.y * 0.7f}, kHandle));
+      add(make(MeshKind::Box, at({s.x * 0.2f, 0, s.z * 0.36f}), rot, {s.x * 0.6f, s.y * 0.45f, s.z * 0.22f}, kBlade));
+      return true;
+    }
+    if (has(name, "key") && !has(name, "bowl")) {
+      // A ring at -X, the shaft towards +X and a bit hanging off its end.
+      const float d = std::min(s.z, s.x * 0.45f);
+      add(make(MeshKind::Cylinder, at({-s.x * 0.5f + d * 0.5f, 0, 0}), rot, {d, s.y * 0.6f, d}, kBrass));
+      add(make(MeshKind::Box, at({d * 0.5f, 0, 0}), rot, {s.x - d, s.y * 0.5f, s.z * 0.22f}, kBrass));
+      add(make(MeshKind::Box, at({s.x * 0.4f, 0, s.z * 0.2f}), rot, {s.x * 0.12f, s.y * 0.5f, s.z * 0.35f}, kBrass));
+      return true;
+    }
+    return false;
+  }
+
+  void colliders(GameObject& o, const std::string& name) {
+    const SurfaceLook own = lookOf(o);
+    const Vec3 scale = o.lossyScale();
+    const Quat rot = o.rotation();
+    for (Collider* c : o.getComponents<Collider>()) {
+      if (!c->enabled() || c->isTrigger) continue;
+      const Vec3 centre = o.position() + rot * Vec3::scale(c->center, scale);
+      if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+        const Vec3 s = abs3(Vec3::scale(b->size, scale));
+        if (!item(name, centre, rot, s)) add(make(MeshKind::Box, centre, rot, s, own));
+      } else if (auto* sp = dynamic_cast<SphereCollider*>(c)) {
+        sphere(centre, 2 * sp->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}), own);
+      } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+        const float r = cap->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+        capsule(centre, rot, r, cap->height * std::fabs(scale.y), own);
+      }
+    }
+  }
+
+  // A sitting baby inside its box collider: the body below, the head where the look-at pass
+  // turned it, the eyes on the head.
+  void baby(GameObject& o, const GameObject& head, bool possessed) {
+    const BoxCollider* box = o.getComponent<BoxCollider>();
+    const Vec3 scale = abs3(o.lossyScale());
+    const Vec3 s = Vec3::scale(box->size, scale);
+    const Vec3 c = Vec3::scale(box->center, scale);
+    const Quat rot = o.rotation();
+    const float headY = Vec3::scale(head.localPosition(), scale).y;
+    const float headR = 0.32f * std::min(s.x, s.y);
+    const float bottom = c.y - s.y * 0.5f, top = headY - headR * 0.4f;
+    const float r = 0.42f * std::min(s.x, s.z);
+    capsule(o.position() + rot * Vec3{c.x, (bottom + top) * 0.5f, c.z}, rot, r, top - bottom, possessed ? kPossessedBody : kSleepsuit);
+    // Arms: two short capsules along the body's sides.
+    for (float side : {-1.0f, 1.0f})
+      capsule(o.position() + rot * Vec3{c.x + side * r * 1.05f, bottom + (top - bottom) * 0.55f, c.z + r * 0.25f},
+              rot * Quat::euler({0, 0, side * 20}), r * 0.32f, (top - bottom) * 0.6f, possessed ? kPossessedSkin : kSleepsuit);
+    sphere(head.position(), 2 * headR, possessed ? kPossessedSkin : kSkin);
+    const float eye = headR * 0.28f;
+    if (possessed) {
+      const GameObject* eyes = childNamed(head, "Eyes");
+      const Vec3 at = eyes ? eyes->position() : head.position() + head.forward() * headR;
+      const Vec3 towardsHead = normalize(head.position() - at) * (headR * 0.1f);
+      for (float side : {-1.0f, 1.0f}) sphere(at + towardsHead + head.right() * (side * headR * 0.38f), eye * 1.3f, kRedEye);
+    } else {
+      for (const char* n : {"EyeL", "EyeR"})
+        if (const GameObject* e = childNamed(head, n)) sphere(e->position(), eye, kBabyEye);
+    }
+    if (const GameObject* p = childNamed(head, "Pacifier"); p && p->activeInHierarchy())
+      sphere(p->position(), headR * 0.45f, look({0.95f, 0.45f, 0.6f, 1}, {0.1f, 0.03f, 0.05f, 1}));
+  }
+
+  // A dark figure standing with its head at `head`, facing the eye, with glowing eyes.
+  void figure(Vec3 head, float headR, float height, const SurfaceLook& body, const SurfaceLook& face) {
+    const Quat face2eye = facing(head, view.eye);
+    const float r = headR * 1.3f;
+    capsule(head - Vec3{0, headR * 0.8f + height * 0.5f - r, 0}, {}, r, height, body);
+    sphere(head, 2 * headR, face);
+    const Vec3 fwd = face2eye * Vec3{0, 0, 1}, right = face2eye * Vec3{1, 0, 0};
+    for (float side : {-1.0f, 1.0f}) sphere(head + fwd * (headR * 0.85f) + right * (side * headR * 0.38f), headR * 0.26f, kRedEye);
+  }
+
+  void lit(GameObject& o, const std::string& name, const Light& light) {
+    const Vec3 p = o.position();
+    const bool on = light.enabled();
+    if (has(name, "marker") && on) {
+      const float bob = 0.04f * static_cast<float>(std::sin(view.time * 2.4));
+      const Quat spin = Quat::euler({0, static_cast<float>(std::fmod(view.time * 90.0, 360.0)), 0});
+      const Color c = light.color;
+      add(make(MeshKind::Gem, p + Vec3{0, bob, 0}, spin, {0.12f, 0.22f, 0.12f},
+               look(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
+    } else if (has(name, "lamp") || has(name, "bulb")) {
+      // The bulb glows with the light as it is now, so a flicker shows on the lamp too; switched off it is grey glass.
+      const float k = on ? std::clamp(0.3f + light.intensity * 0.6f, 0.0f, 1.2f) : 0.0f;
+      const Color c = on ? light.color : Color{0.5f, 0.5f, 0.5f, 1};
+      sphere(p, 0.12f, look(c, {c.r * k, c.g * k, c.b * k, 1}));
+      if (has(name, "lamp")) add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
+    } else if (has(name, "apparition") && on) {
+      figure(p, 0.15f, 1.55f, kShadow, kShadow);
+    }
+  }
+
+  void attacker(GameObject& o, const GameObject& eyes, const std::string& name) {
+    SurfaceLook body = lookOfNames(name);
+    if (body.texture == "white" && body.color.r == SurfaceLook{}.color.r) body = kShadow;
+    SurfaceLook face = body;
+    if (has(name, "slender")) face = look({0.85f, 0.85f, 0.82f, 1}, {0.08f, 0.08f, 0.08f, 1});
+    const Vec3 head = eyes.position() - o.up() * 0.02f;
+    // A face right at the eye: built around where the eyes are, looking at the player.
+    figure(head, 0.16f, 1.1f, body, face);
+  }
+
+  void footprint(const GameObject& o) {
+    const Vec3 ls = abs3(o.lossyScale());
+    add(make(MeshKind::Mark, o.position() + Vec3{0, 0.002f, 0}, o.rotation(), {ls.x * 2.0f, 0.0f, ls.z * 1.2f}, kFootprint));
+  }
+};
+
+bool isFootprint(const GameObject& o, const std::string& name) {
+  if (o.componentCount() != 0 || o.childCount() != 0) return false;
+  const Vec3 s = abs3(o.lossyScale());
+  if (!(s.y < 0.25f * std::min(s.x, s.z))) return false;
+  if (has(name, "print") || has(name, "foot")) return true;
+  return o.parent() && (has(lower(o.parent()->name()), "step") || has(lower(o.parent()->name()), "print"));
+}
+
+// Parts of a baby are drawn with it (a possessed baby's head carries glowing eyes too).
+bool insideBaby(const GameObject& o) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (has(lower(p->name()), "baby")) return true;
+  return false;
+}
+
+}  // namespace
+
+void collectShapes(World& world, const ShapeView& view, std::vector<Shape>& out) {
+  Collector col{view, out};
+  world.forEachObject(
+      [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return false;
+        if (&o == view.skip) return true;
+        const std::string name = lower(o.name());
+        col.outline = outlineOf(o);
+        const GameObject* head = childNamed(o, "Head");
+        if (head && has(name, "baby") && o.getComponent<BoxCollider>()) {
+          col.baby(o, *head, has(name, "possess") || (childNamed(*head, "Eyes") && !childNamed(*head, "EyeL")));
+          return true;
+        }
+        col.colliders(o, name);
+        if (const Light* l = anyLightOf(o)) col.lit(o, name, *l);
+        const bool solid = o.getComponent<Collider>() != nullptr;
+        // A bottle the baby holds has no collider of its own.
+        if (!solid && has(name, "bottle")) col.item(name, o.transformPoint({0, 0.1f, 0}), o.rotation(), {0.08f, 0.2f, 0.08f});
+        if (!solid && !insideBaby(o))
+          if (const GameObject* eyes = childNamed(o, "Eyes"); eyes && eyes->activeInHierarchy() && lightOf(*eyes))
+            col.attacker(o, *eyes, name);
+        if (isFootprint(o, name)) col.footprint(o);
+        return true;
+      },
+      false);
+}
+
+}  // namespace nn::gfx
