@@ -19,8 +19,12 @@ std::unique_ptr<AudioDevice> AudioDevice::open(World& world) {
   std::unique_ptr<AudioDevice> d(new AudioDevice);
   d->world_ = &world;
   constexpr int kRate = 44100;
-  auto mixer = std::make_unique<Mixer>(kRate);
-  mixer->preload();
+  // The clips are low tones and rough noise, which lose little above 11 kHz; half the output rate
+  // halves their synthesis time and memory.
+  constexpr int kClipRate = kRate / 2;
+  auto mixer = std::make_unique<Mixer>(kRate, kClipRate);
+  // Synthesis is a good part of start-up; it runs beside the first frames instead of before them.
+  mixer->synthesizeInBackground();
   for (const std::string& name : clipNames()) world.audio().setClipLength(name, mixer->clipSeconds(name));
   d->mixer_ = mixer.get();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

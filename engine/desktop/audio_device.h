@@ -11,9 +11,9 @@ class World;
 
 namespace nn::audio {
 
-/// Opens the default output and installs a Mixer as `world`'s audio back end; the clip lengths of
-/// the audio system follow the synthesised clips. The device lives as long as the returned handle,
-/// which must go before the world.
+/// Opens the default output and installs a Mixer as `world`'s audio back end, its clips being made
+/// on a worker meanwhile; the clip lengths of the audio system follow the synthesised clips. The
+/// device lives as long as the returned handle, which must go before the world.
 class AudioDevice {
  public:
   static std::unique_ptr<AudioDevice> open(World& world);

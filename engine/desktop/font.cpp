@@ -1,15 +1,18 @@
 #include "engine/desktop/font.h"
 
+// The packer's rectangles must be the ones the stb library was built with.
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace nn::gfx {
 namespace {
 
+// The atlas is this wide and only as tall as the glyphs need (at most this, too).
 constexpr int kAtlasSize = 1024;
 // Printable ASCII and Latin-1: what the game's texts use.
 constexpr int kFirst = 32, kCount = 224;
@@ -43,8 +46,6 @@ bool looksLikeFont(const std::vector<unsigned char>& d) {
 }  // namespace
 
 struct FontAtlas::Impl {
-  std::vector<unsigned char> file;
-  stbtt_fontinfo info{};
   stbtt_packedchar chars[kCount]{};
   float bakePx = 0;
   float ascent = 0, descent = 0, gap = 0;  // at bakePx
@@ -100,19 +101,40 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& path, fl
   std::unique_ptr<FontAtlas> font(new FontAtlas);
   font->impl_ = std::make_unique<Impl>();
   Impl& f = *font->impl_;
-  f.file.assign(std::istreambuf_iterator<char>(in), {});
-  if (!looksLikeFont(f.file) || !stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0))) {
+  // Only the glyphs are kept: the file is not needed once they are baked.
+  std::vector<unsigned char> file;
+  in.seekg(0, std::ios::end);
+  file.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  stbtt_fontinfo info{};
+  if (!in || !looksLikeFont(file) || !stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) {
     error = "'" + path.string() + "' is not a TrueType font";
     return nullptr;
   }
-  std::vector<unsigned char> alpha(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+  // Place the glyphs first, then rasterise them into an atlas cut to the height they take.
   stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+  if (!stbtt_PackBegin(&pack, nullptr, kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
     error = "cannot bake the font '" + path.string() + "'";
     return nullptr;
   }
   stbtt_PackSetOversampling(&pack, 2, 2);
-  int packed = stbtt_PackFontRange(&pack, f.file.data(), 0, bakePx, kFirst, kCount, f.chars);
+  stbtt_pack_range range{};
+  range.font_size = bakePx;
+  range.first_unicode_codepoint_in_range = kFirst;
+  range.num_chars = kCount;
+  range.chardata_for_range = f.chars;
+  std::vector<stbrp_rect> rects(kCount);
+  const int n = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, rects.data());
+  stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
+  int height = 1;
+  for (int i = 0; i < n; ++i)
+    if (rects[static_cast<size_t>(i)].was_packed) height = std::max(height, rects[static_cast<size_t>(i)].y + rects[static_cast<size_t>(i)].h);
+  height = std::min(kAtlasSize, (height + 3) / 4 * 4);
+  std::vector<unsigned char> alpha(static_cast<size_t>(kAtlasSize) * static_cast<size_t>(height));
+  pack.pixels = alpha.data();
+  pack.height = height;
+  const int packed = stbtt_PackFontRangesRenderIntoRects(&pack, &info, &range, 1, rects.data());
   stbtt_PackEnd(&pack);
   if (!packed) {
     error = "the glyphs of '" + path.string() + "' do not fit the atlas at " + std::to_string(bakePx) + " px";
@@ -120,19 +142,25 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& path, fl
   }
   f.bakePx = bakePx;
   int a = 0, d = 0, g = 0;
-  stbtt_GetFontVMetrics(&f.info, &a, &d, &g);
-  float s = stbtt_ScaleForPixelHeight(&f.info, bakePx);
+  stbtt_GetFontVMetrics(&info, &a, &d, &g);
+  float s = stbtt_ScaleForPixelHeight(&info, bakePx);
   f.ascent = static_cast<float>(a) * s, f.descent = static_cast<float>(d) * s, f.gap = static_cast<float>(g) * s;
-  font->atlas_ = PixelImage(kAtlasSize, kAtlasSize);
-  for (size_t i = 0; i < alpha.size(); ++i) {
-    std::uint8_t* p = &font->atlas_.rgba[i * 4];
-    p[0] = p[1] = p[2] = 255;
-    p[3] = alpha[i];
-  }
+  font->coverage_ = std::move(alpha);
+  font->atlasWidth_ = kAtlasSize, font->atlasHeight_ = height;
   return font;
 }
 
 FontAtlas::~FontAtlas() = default;
+
+PixelImage FontAtlas::atlas() const {
+  PixelImage image(atlasWidth_, atlasHeight_);
+  for (size_t i = 0; i < coverage_.size(); ++i) {
+    std::uint8_t* p = &image.rgba[i * 4];
+    p[0] = p[1] = p[2] = 255;
+    p[3] = coverage_[i];
+  }
+  return image;
+}
 
 float FontAtlas::lineHeight(float fontPx) const {
   const Impl& f = *impl_;
@@ -195,8 +223,9 @@ std::vector<GlyphQuad> FontAtlas::layout(const std::vector<TextRun>& runs, const
         const float y0 = baseline + pc.yoff * scale, y1 = baseline + pc.yoff2 * scale;
         GlyphQuad q;
         q.screen = {rect.x + x0, rect.yMax() - y1, x1 - x0, y1 - y0};
-        q.u0 = static_cast<float>(pc.x0) / kAtlasSize, q.u1 = static_cast<float>(pc.x1) / kAtlasSize;
-        q.v0 = static_cast<float>(pc.y0) / kAtlasSize, q.v1 = static_cast<float>(pc.y1) / kAtlasSize;
+        const auto w = static_cast<float>(atlasWidth_), h = static_cast<float>(atlasHeight_);
+        q.u0 = static_cast<float>(pc.x0) / w, q.u1 = static_cast<float>(pc.x1) / w;
+        q.v0 = static_cast<float>(pc.y0) / h, q.v1 = static_cast<float>(pc.y1) / h;
         q.color = g.color;
         q.codepoint = g.cp;
         quads.push_back(q);

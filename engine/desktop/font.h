@@ -28,8 +28,9 @@ class FontAtlas {
   static std::unique_ptr<FontAtlas> load(const std::filesystem::path& file, float bakePx, std::string& error);
   ~FontAtlas();
 
-  /// Coverage of every baked glyph, white with the coverage as alpha.
-  const PixelImage& atlas() const { return atlas_; }
+  /// Coverage of every baked glyph, white with the coverage as alpha. Made on each call (for the
+  /// texture upload): only the one-byte coverage is kept.
+  PixelImage atlas() const;
   /// Distance between baselines at `fontPx` pixels.
   float lineHeight(float fontPx) const;
   /// Advance width of `text` (UTF-8, one line) at `fontPx` pixels.
@@ -42,7 +43,8 @@ class FontAtlas {
   FontAtlas() = default;
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  PixelImage atlas_;
+  std::vector<std::uint8_t> coverage_;
+  int atlasWidth_ = 0, atlasHeight_ = 0;
 };
 
 /// The interface font on this system (DejaVu Sans from the Debian fonts package, or NN_FONT), or none.

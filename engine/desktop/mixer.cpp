@@ -3,28 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/desktop/clip_synth.h"
-
 namespace nn::audio {
 
-Mixer::Mixer(int sampleRate) : rate_(sampleRate) {}
-
-std::shared_ptr<const std::vector<float>> Mixer::clip(const std::string& name) {
-  std::lock_guard lock(mutex_);
-  auto it = clips_.find(name);
-  if (it != clips_.end()) return it->second;
-  auto samples = std::make_shared<const std::vector<float>>(synthesizeClip(name, rate_));
-  clips_.emplace(name, samples);
-  return samples;
-}
-
-void Mixer::preload() {
-  for (const std::string& name : clipNames()) clip(name);
-}
-
-float Mixer::clipSeconds(const std::string& name) {
-  return static_cast<float>(clip(name)->size()) / static_cast<float>(rate_);
-}
+Mixer::Mixer(int sampleRate, int clipRate)
+    : rate_(sampleRate), step_(static_cast<double>(clipRate) / static_cast<double>(sampleRate)), clips_(clipRate) {}
 
 size_t Mixer::voiceCount() const {
   std::lock_guard lock(mutex_);
@@ -37,7 +19,8 @@ void Mixer::mix(float* out, int frames) {
   const Vec3 right = listenerRotation_ * Vec3{1, 0, 0};
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
-    if (v.paused) {
+    if (!v.clip && v.slot >= 0) v.clip = clips_.readyAt(v.slot);
+    if (v.paused || !v.clip) {
       ++it;
       continue;
     }
@@ -51,8 +34,10 @@ void Mixer::mix(float* out, int frames) {
       left *= fall * std::sqrt(0.5f * (1 - pan)) * 1.41421f;
       rightGain *= fall * std::sqrt(0.5f * (1 + pan)) * 1.41421f;
     }
-    const std::vector<float>& s = *v.samples;
-    const double len = static_cast<double>(s.size());
+    const std::vector<std::int16_t>& s = v.clip->samples;
+    const double len = static_cast<double>(s.size()), step = v.pitch * step_;
+    constexpr float kScale = 1.0f / 32767.0f;
+    left *= kScale, rightGain *= kScale;
     bool ended = false;
     for (int f = 0; f < frames; ++f) {
       if (v.cursor >= len) {
@@ -68,7 +53,7 @@ void Mixer::mix(float* out, int frames) {
       const float x = a + (b - a) * frac;
       out[f * 2] += x * left;
       out[f * 2 + 1] += x * rightGain;
-      v.cursor += v.pitch;
+      v.cursor += step;
     }
     // A one-off voice that ran out stays silent until the audio system stops it on the game clock.
     if (ended) v.paused = true;
@@ -78,10 +63,14 @@ void Mixer::mix(float* out, int frames) {
 }
 
 void Mixer::start(VoiceId id, const std::string& name, float volume, bool loop) {
-  auto samples = clip(name);
-  std::lock_guard lock(mutex_);
   Voice v;
-  v.samples = std::move(samples);
+  v.slot = clips_.indexOf(name);
+  // Only a loop may wait for the worker: any other sound has to last its full length on the game clock.
+  if (loop && v.slot >= 0 && clips_.filling())
+    v.clip = clips_.readyAt(v.slot);
+  else
+    v.clip = &clips_.get(name);
+  std::lock_guard lock(mutex_);
   v.volume = volume;
   v.loop = loop;
   voices_[id] = std::move(v);
@@ -100,7 +89,8 @@ void Mixer::pause(VoiceId id) {
 
 void Mixer::resume(VoiceId id) {
   std::lock_guard lock(mutex_);
-  if (auto it = voices_.find(id); it != voices_.end() && it->second.cursor < static_cast<double>(it->second.samples->size()))
+  if (auto it = voices_.find(id);
+      it != voices_.end() && (!it->second.clip || it->second.cursor < static_cast<double>(it->second.clip->samples.size())))
     it->second.paused = false;
 }
 
@@ -115,8 +105,19 @@ void Mixer::setPitch(VoiceId id, float pitch) {
 }
 
 void Mixer::setLoop(VoiceId id, bool loop) {
+  int waiting = -1;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    it->second.loop = loop;
+    if (!loop && !it->second.clip) waiting = it->second.slot;
+  }
+  if (waiting < 0) return;
+  // No longer a loop, so no longer allowed to start late; made outside the lock the mixing thread takes.
+  const Clip* clip = &clips_.get(clips_.nameAt(waiting));
   std::lock_guard lock(mutex_);
-  if (auto it = voices_.find(id); it != voices_.end()) it->second.loop = loop;
+  if (auto it = voices_.find(id); it != voices_.end() && !it->second.clip) it->second.clip = clip;
 }
 
 void Mixer::setPosition(VoiceId id, Vec3 position) {

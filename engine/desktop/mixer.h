@@ -2,27 +2,32 @@
 // A small software mixer behind the audio system: voices play synthesised clips with volume, pitch,
 // looping and a simple stereo position around the listener. The audio device's thread pulls
 // samples with mix(); the game thread drives the voices through the AudioBackend calls.
+// Clips come from a ClipTable that may still be filling: a voice that does not loop gets its clip
+// at once (made on the game thread if need be), so it plays in full and in step with the game
+// clock; a looping voice whose clip is not made yet starts the moment it is.
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/audio.h"
+#include "engine/desktop/clip_table.h"
 
 namespace nn::audio {
 
 class Mixer final : public AudioBackend {
  public:
-  /// A mixer producing `sampleRate` Hz stereo.
-  explicit Mixer(int sampleRate);
+  /// A mixer producing `sampleRate` Hz stereo from clips made at `clipRate` Hz (resampled as they play).
+  Mixer(int sampleRate, int clipRate);
+  /// Clips at the output rate.
+  explicit Mixer(int sampleRate) : Mixer(sampleRate, sampleRate) {}
 
-  /// Synthesises every known clip now (start-up), so the first play never waits.
-  void preload();
-  /// Length of `clip` in seconds (synthesised on first use).
-  float clipSeconds(const std::string& clip);
+  /// Starts making every known clip on a worker thread (see ClipTable); the mixer joins it when it goes.
+  void synthesizeInBackground() { clips_.fillInBackground(); }
+  /// Length of `clip` in seconds at pitch 1; never waits for synthesis.
+  float clipSeconds(const std::string& clip) const { return clips_.seconds(clip); }
   int sampleRate() const { return rate_; }
+  /// The clips this mixer plays (to see how far synthesis got, or to wait for it).
+  ClipTable& clips() { return clips_; }
   /// Voices alive now (paused ones included).
   size_t voiceCount() const;
 
@@ -41,17 +46,17 @@ class Mixer final : public AudioBackend {
 
  private:
   struct Voice {
-    std::shared_ptr<const std::vector<float>> samples;
-    double cursor = 0;
+    const Clip* clip = nullptr;  // null until a looping voice's clip is made
+    int slot = -1;               // where to look for it meanwhile
+    double cursor = 0;           // in clip samples
     float volume = 1, pitch = 1;
     bool loop = false, paused = false, positioned = false;
     Vec3 position{};
   };
-  std::shared_ptr<const std::vector<float>> clip(const std::string& name);
-
   const int rate_;
+  const double step_;  // clip samples per output frame at pitch 1
+  ClipTable clips_;    // before the voices, which point into it
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> clips_;
   std::map<VoiceId, Voice> voices_;
   Vec3 listener_{};
   Quat listenerRotation_{};

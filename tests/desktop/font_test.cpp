@@ -69,6 +69,25 @@ TEST_F(FontLayout, DecodesUtf8AndReplacesMissingGlyphs) {
   EXPECT_EQ(q[0].u0, m[0].u0);
 }
 
+TEST_F(FontLayout, AtlasIsCutToItsGlyphsAndQuadsPointAtThem) {
+  const PixelImage atlas = font->atlas();
+  EXPECT_EQ(atlas.width, 1024);
+  EXPECT_LT(atlas.height, atlas.width);  // the glyphs fill only the top of a square
+  // Each glyph's rectangle of the atlas holds ink, wherever in the atlas it went.
+  auto quads = font->layout(parseRichText("Ag\xc3\xa9~_", {1, 1, 1, 1}), {0, 0, 400, 100}, 20, TextAlignment::UpperLeft);
+  ASSERT_EQ(quads.size(), 5u);
+  for (const GlyphQuad& q : quads) {
+    SCOPED_TRACE(static_cast<int>(q.codepoint));
+    ASSERT_GE(q.v0, 0.0f);
+    ASSERT_LE(q.v1, 1.0f);
+    int ink = 0;
+    for (int y = static_cast<int>(q.v0 * atlas.height); y < static_cast<int>(q.v1 * atlas.height); ++y)
+      for (int x = static_cast<int>(q.u0 * atlas.width); x < static_cast<int>(q.u1 * atlas.width); ++x) ink += atlas.at(x, y)[3] > 128;
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(atlas.at(static_cast<int>(q.u0 * atlas.width), static_cast<int>(q.v0 * atlas.height))[0], 255);  // white, tinted when drawn
+  }
+}
+
 TEST(FontFiles, MissingOrBadFileIsNamed) {
   std::string error;
   EXPECT_FALSE(FontAtlas::load("/nonexistent/font.ttf", 32, error));

@@ -64,14 +64,17 @@ size_t distinctColours(const PixelImage& img) {
 }
 
 TEST(GeneratedTextures, EverySurfaceIsOpaqueAndPatterned) {
-  for (const std::string& name : surfaceTextureNames()) {
-    SCOPED_TRACE(name);
-    auto img = makeSurfaceTexture(name, 64);
-    ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, 64);
-    for (size_t i = 3; i < img->rgba.size(); i += 4) ASSERT_EQ(img->rgba[i], 255);
-    if (name != "white") {
-      EXPECT_GT(distinctColours(*img), 16u);
+  // The game's size is painted in bands on several threads: every row must be there.
+  for (int size : {64, 256}) {
+    for (const std::string& name : surfaceTextureNames()) {
+      SCOPED_TRACE(name + " at " + std::to_string(size));
+      auto img = makeSurfaceTexture(name, size);
+      ASSERT_TRUE(img);
+      EXPECT_EQ(img->width, size);
+      for (size_t i = 3; i < img->rgba.size(); i += 4) ASSERT_EQ(img->rgba[i], 255);
+      if (name != "white") {
+        EXPECT_GT(distinctColours(*img), 16u);
+      }
     }
   }
   EXPECT_FALSE(makeSurfaceTexture("no_such_surface"));

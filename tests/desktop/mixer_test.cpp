@@ -1,7 +1,9 @@
 // The software mixer and the synthesised clips.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/desktop/clip_synth.h"
@@ -41,6 +43,16 @@ TEST(SynthesisedClips, EveryNamedClipSoundsAndDiffers) {
   EXPECT_GT(peak(unknown), 0.01f);
   EXPECT_LT(peak(unknown), 0.3f);
   EXPECT_LT(unknown.size(), static_cast<size_t>(kRate));
+}
+
+TEST(SynthesisedClips, LengthIsKnownWithoutMakingThem) {
+  std::vector<std::string> names = clipNames();
+  names.push_back("no_such_clip");
+  for (int rate : {kRate, 22050})
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name + " at " + std::to_string(rate));
+      EXPECT_EQ(clipSampleCount(name, rate), synthesizeClip(name, rate).size());
+    }
 }
 
 TEST(Mixer, VolumeScalesAndOneShotsOverlap) {
@@ -101,6 +113,85 @@ TEST(Mixer, PositionPansAndFadesWithDistance) {
   m.setPosition(1, {0, 0, 40});
   auto far = pull(m, 2000);
   EXPECT_LT(peak(far), 0.5f * peak(right));
+}
+
+// Frames from the start until the last audible one.
+size_t audibleFrames(const std::vector<float>& stereo) {
+  size_t last = 0;
+  for (size_t i = 0; i < stereo.size(); ++i)
+    if (std::fabs(stereo[i]) > 1e-4f) last = i / 2 + 1;
+  return last;
+}
+
+TEST(Mixer, ClipsAtHalfTheRateKeepTheirLengthAndPitch) {
+  // An unknown name is a plain tone, so both rates make the same wave.
+  Mixer half(kRate, kRate / 2), full(kRate);
+  EXPECT_NEAR(half.clipSeconds("some_new_clip"), 0.4f, 1e-3f);
+  half.start(1, "some_new_clip", 1, false);
+  full.start(1, "some_new_clip", 1, false);
+  const auto a = pull(half, kRate), b = pull(full, kRate);
+  EXPECT_NEAR(static_cast<double>(audibleFrames(a)), 0.4 * kRate, kRate * 0.005);
+  EXPECT_NEAR(static_cast<double>(audibleFrames(a)), static_cast<double>(audibleFrames(b)), kRate * 0.005);
+  double diff = 0, energy = 0;
+  for (size_t i = 0; i < a.size(); i += 2) diff += std::fabs(a[i] - b[i]), energy += std::fabs(b[i]);
+  EXPECT_LT(diff, 0.1 * energy);
+}
+
+// The table fills on a worker while the game starts; sounds asked for meanwhile must not suffer.
+TEST(MixerWhileClipsAreMade, OneShotsPlayInFullAsIfEverythingWereReady) {
+  Mixer ready(kRate);
+  ready.clips().fillInBackground();
+  ready.clips().waitUntilFilled();
+  // The longest one-shot is made last by the worker; the shortest is made first.
+  for (const char* name : {"thunder", "button_click", "demon_growl"}) {
+    SCOPED_TRACE(name);
+    ready.start(1, name, 1, false);
+    const auto expected = pull(ready, 5 * kRate);
+    ready.stop(1);
+    for (int round = 0; round < 3; ++round) {
+      Mixer m(kRate);
+      m.synthesizeInBackground();
+      m.start(1, name, 1, false);
+      ASSERT_EQ(pull(m, 5 * kRate), expected);
+    }
+  }
+}
+
+TEST(MixerWhileClipsAreMade, LoopsStartOnceMadeAndStopBeingLoopsSafely) {
+  Mixer m(kRate);
+  m.synthesizeInBackground();
+  m.start(1, "background_music", 0.5f, true);
+  m.start(2, "rain_on_windows", 0.5f, true);
+  m.setLoop(2, false);  // from now on it may not start late: its clip is there at once
+  m.stop(1);
+  EXPECT_GT(peak(pull(m, 400)), 0.02f);
+  m.stop(2);
+  m.start(3, "background_music", 0.5f, true);
+  pull(m, 400);  // may still be silent
+  m.clips().waitUntilFilled();
+  EXPECT_GT(peak(pull(m, 4000)), 0.02f);
+  EXPECT_EQ(m.clips().readyCount(), m.clips().knownCount());
+}
+
+TEST(MixerWhileClipsAreMade, MixingThreadRunsBesideTheGameAndTheWorker) {
+  for (int round = 0; round < 3; ++round) {
+    Mixer m(kRate, kRate / 2);
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+      std::vector<float> out(512);
+      while (!done.load()) m.mix(out.data(), 256);
+    });
+    m.synthesizeInBackground();
+    VoiceId id = 1;
+    for (const std::string& name : clipNames()) {
+      m.start(id, name, 0.3f, id % 2 == 0);
+      m.setPosition(id, {1, 0, static_cast<float>(id)});
+      if (id % 3 == 0) m.stop(id - 1);
+      ++id;
+    }
+    done = true;
+    device.join();
+  }  // each mixer goes while its worker may still be busy
 }
 
 TEST(FrameStats, NearestRankPercentiles) {
