@@ -13,50 +13,21 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "app/game_process.h"
 
+namespace nn {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct GameRun {
-  int status = -1;  // exit code, or -1 when it did not exit normally
-  std::string out, err;
-  std::vector<std::string> lines() const {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-  }
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::GameRun;
+using test::argPointers;
+using test::readFile;
 
 // The environment of the child: ours with the fixture scenes as assets.
 std::vector<std::string> childEnv() {
-  std::vector<std::string> env;
-  // No display either: a run without --headless must not find one by chance.
-  for (char** e = environ; *e; ++e) {
-    const std::string var(*e);
-    bool dropped = false;
-    for (const char* name : {"NN_ASSETS=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}) dropped |= var.rfind(name, 0) == 0;
-    if (!dropped) env.push_back(var);
-  }
-  env.push_back(std::string("NN_ASSETS=") + NN_FIXTURES_DIR);
-  return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (auto& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
+  return test::childEnvironment({"NN_ASSETS="}, {std::string("NN_ASSETS=") + NN_FIXTURES_DIR});
 }
 
 class AppRun : public ::testing::Test {
@@ -78,31 +49,9 @@ class AppRun : public ::testing::Test {
 
   // Runs the game with `args` (stdin from `input`), waits for it and collects its output.
   GameRun run(std::vector<std::string> args, const std::string& input = "") {
-    fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    fs::path in = dir_ / "stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
-    args.insert(args.begin(), NN_GAME_BINARY);
-    std::vector<std::string> env = childEnv();
-    auto argv = pointers(args);
-    auto envp = pointers(env);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    GameRun r;
-    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << NN_GAME_BINARY;
-      return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
+    return test::runGame(std::move(args), childEnv(), in, dir_);
   }
   GameRun headless(const std::string& commands, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{
@@ -207,8 +156,8 @@ TEST_F(AppRun, RepliesComeAsEachLineIsRead) {
   std::vector<std::string> args{NN_GAME_BINARY,     "--headless", "--data-dir",
                                 dataDir().string(), "--scene",    "AppFixture"};
   std::vector<std::string> env = childEnv();
-  auto argv = pointers(args);
-  auto envp = pointers(env);
+  auto argv = argPointers(args);
+  auto envp = argPointers(env);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_adddup2(&files, toGame[0], 0);
@@ -270,3 +219,4 @@ TEST_F(AppRun, WithoutHeadlessOrDisplayItFailsCleanly) {
 }
 
 }  // namespace
+}  // namespace nn

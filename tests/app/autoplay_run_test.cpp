@@ -1,9 +1,6 @@
 // The real nightnursery executable with --autoplay --headless on the game's own scenes: the bot
 // wins every level from what the player is shown, with the demons in place.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,25 +11,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "app/game_process.h"
 
+namespace nn {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct GameRun {
-  int status = -1;
-  std::vector<std::string> lines;
-  std::string err;
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::GameRun;
+using test::readFile;
 
 class AutoplayRun : public ::testing::Test {
  protected:
@@ -47,46 +35,9 @@ class AutoplayRun : public ::testing::Test {
 
   // Runs the game with `args` on the real assets, its temporary files under our folder, no display.
   GameRun run(std::vector<std::string> args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string var(*e);
-      bool dropped = false;
-      for (const char* name : {"NN_ASSETS=", "TMPDIR=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="})
-        dropped |= var.rfind(name, 0) == 0;
-      if (!dropped) env.push_back(var);
-    }
-    env.push_back(std::string("NN_ASSETS=") + NN_ASSETS_DIR);
-    env.push_back("TMPDIR=" + (dir_ / "tmp").string());
-    args.insert(args.begin(), NN_GAME_BINARY);
-    auto pointers = [](std::vector<std::string>& strings) {
-      std::vector<char*> p;
-      for (auto& s : strings) p.push_back(s.data());
-      p.push_back(nullptr);
-      return p;
-    };
-    auto argv = pointers(args);
-    auto envp = pointers(env);
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    GameRun r;
-    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << NN_GAME_BINARY;
-      return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(readFile(out));
-    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
-    r.err = readFile(err);
-    return r;
+    std::vector<std::string> env = test::childEnvironment(
+        {"NN_ASSETS=", "TMPDIR="}, {std::string("NN_ASSETS=") + NN_ASSETS_DIR, "TMPDIR=" + (dir_ / "tmp").string()});
+    return test::runGame(std::move(args), std::move(env), "/dev/null", dir_);
   }
 
   // Checks the level lines of `r` against `first`..`last`, all complete, and the summary after
@@ -94,23 +45,24 @@ class AutoplayRun : public ::testing::Test {
   json expectAllComplete(const GameRun& r, int first, int last) {
     const std::size_t levels = static_cast<std::size_t>(last - first + 1);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.lines.size(), levels + 1) << r.err;
-    if (r.lines.size() != levels + 1) return {};
+    const std::vector<std::string> lines = r.lines();
+    EXPECT_EQ(lines.size(), levels + 1) << r.err;
+    if (lines.size() != levels + 1) return {};
     const std::regex shape(R"re(\{"level":\d+,"result":"(complete|failed|stuck)","seconds":[0-9.]+,"presses":\d+\})re");
     double seconds = 0;
     int presses = 0;
     for (std::size_t i = 0; i < levels; ++i) {
-      EXPECT_TRUE(std::regex_match(r.lines[i], shape)) << r.lines[i];
-      json line = json::parse(r.lines[i]);
+      EXPECT_TRUE(std::regex_match(lines[i], shape)) << lines[i];
+      json line = json::parse(lines[i]);
       EXPECT_EQ(line["level"], first + static_cast<int>(i));
-      EXPECT_EQ(line["result"], "complete") << r.lines[i] << "\n" << r.err;
-      EXPECT_GT(line["seconds"].get<double>(), 1.0) << r.lines[i];
-      EXPECT_GE(line["presses"].get<int>(), 1) << r.lines[i];
+      EXPECT_EQ(line["result"], "complete") << lines[i] << "\n" << r.err;
+      EXPECT_GT(line["seconds"].get<double>(), 1.0) << lines[i];
+      EXPECT_GE(line["presses"].get<int>(), 1) << lines[i];
       seconds += line["seconds"].get<double>();
       presses += line["presses"].get<int>();
     }
-    EXPECT_EQ(r.lines.back().rfind(R"({"summary":{"levels":)", 0), 0u) << r.lines.back();
-    json summary = json::parse(r.lines.back())["summary"];
+    EXPECT_EQ(lines.back().rfind(R"({"summary":{"levels":)", 0), 0u) << lines.back();
+    json summary = json::parse(lines.back())["summary"];
     EXPECT_EQ(summary["levels"], levels);
     EXPECT_EQ(summary["complete"], levels);
     EXPECT_EQ(summary["failed"], 0);
@@ -144,8 +96,9 @@ TEST_F(AutoplayRun, ARangeInAGivenDataDirectoryKeepsItsProgress) {
 TEST_F(AutoplayRun, ABadRangeExitsTwoBeforePlaying) {
   GameRun r = run({"--autoplay", "--headless", "--levels", "4-2"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.lines.empty());
+  EXPECT_TRUE(r.lines().empty());
   EXPECT_NE(r.err.find("--levels expects a level range A-B"), std::string::npos) << r.err;
 }
 
 }  // namespace
+}  // namespace nn

@@ -1,0 +1,92 @@
+#pragma once
+// Starting the real nightnursery executable from a test: its environment, its output in files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace nn::test {
+
+struct GameRun {
+  int status = -1;  ///< exit code, or -1 when the game did not exit normally
+  std::string out, err;
+  /// Standard output split into lines.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+};
+
+/// The whole file as bytes; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Our environment without the variables named in `dropped` (each "NAME="), plus `added`
+/// ("NAME=value"). A display is always dropped: a test never finds one by chance.
+inline std::vector<std::string> childEnvironment(std::initializer_list<const char*> dropped,
+                                                 const std::vector<std::string>& added) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string var(*e);
+    bool drop = false;
+    for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}) drop |= var.rfind(name, 0) == 0;
+    for (const char* name : dropped) drop |= var.rfind(name, 0) == 0;
+    if (!drop) env.push_back(var);
+  }
+  env.insert(env.end(), added.begin(), added.end());
+  return env;
+}
+
+/// Null-terminated pointers into `strings`, for posix_spawn; valid while `strings` is unchanged.
+inline std::vector<char*> argPointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+/// Runs NN_GAME_BINARY with `args` and `env`, standard input from `input` (a file), standard output
+/// and error into files in `dir`; waits for it to end.
+inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> env,
+                       const std::filesystem::path& input, const std::filesystem::path& dir) {
+  const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+  args.insert(args.begin(), NN_GAME_BINARY);
+  auto argv = argPointers(args);
+  auto envp = argPointers(env);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  GameRun r;
+  int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << NN_GAME_BINARY;
+    return r;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = readFile(out);
+  r.err = readFile(err);
+  return r;
+}
+
+}  // namespace nn::test
