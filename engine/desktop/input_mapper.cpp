@@ -136,22 +136,28 @@ void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
       else if (!panelUp_) press(world, source, false, "Fire1");
       break;
     case SDL_SCANCODE_ESCAPE:
-      if (down) press(world, source, true, "escape");
-      else release(world, source);
+      backKey(world, source, down);
       break;
     case SDL_SCANCODE_P:
-      if (down) {
-        press(world, source, true, "pause");
-        pause(world);
-      } else {
-        release(world, source);
-      }
+      pauseKey(world, source, down);
       break;
     case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER:
       panelPress(world, source, down);
       break;
     default: break;
   }
+}
+
+// The back key and the pause key are the same on every device.
+void InputMapper::backKey(World& world, std::uint64_t source, bool down) {
+  if (down) press(world, source, true, "escape");
+  else release(world, source);
+}
+
+void InputMapper::pauseKey(World& world, std::uint64_t source, bool down) {
+  if (!down) return release(world, source);
+  press(world, source, true, "pause");
+  pause(world);
 }
 
 void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
@@ -170,16 +176,10 @@ void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
       }
       break;
     case SDL_CONTROLLER_BUTTON_B:
-      if (down) press(world, source, true, "escape");
-      else release(world, source);
+      backKey(world, source, down);
       break;
     case SDL_CONTROLLER_BUTTON_START:
-      if (down) {
-        press(world, source, true, "pause");
-        pause(world);
-      } else {
-        release(world, source);
-      }
+      pauseKey(world, source, down);
       break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {

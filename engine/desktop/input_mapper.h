@@ -110,6 +110,8 @@ class InputMapper {
   // Enter and the A button press the panel focus; the release must come from the same source.
   void panelPress(World& world, std::uint64_t source, bool down);
   void pause(World& world);
+  void backKey(World& world, std::uint64_t source, bool down);
+  void pauseKey(World& world, std::uint64_t source, bool down);
   void keyEvent(World& world, const SDL_KeyboardEvent& k);
   void padButton(World& world, const SDL_ControllerButtonEvent& b);
   void fingerEvent(World& world, const SDL_TouchFingerEvent& f, Uint32 type);
