@@ -34,6 +34,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
+  // The fields that size the shape, unscaled, for the physics system's per-step change check.
+  virtual Vec3 sizeFields() const = 0;
   std::uint64_t id_ = 0;
 };
 
@@ -42,12 +44,18 @@ class BoxCollider : public Collider {
   /// Full edge lengths.
   Vec3 size{1, 1, 1};
   physics::ShapeDef shapeDef(Vec3 scale) const override;
+
+ private:
+  Vec3 sizeFields() const override { return size; }
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   physics::ShapeDef shapeDef(Vec3 scale) const override;
+
+ private:
+  Vec3 sizeFields() const override { return {radius, 0, 0}; }
 };
 
 /// Upright along the object's local Y.
@@ -57,6 +65,9 @@ class CapsuleCollider : public Collider {
   /// Total height including the caps.
   float height = 2.0f;
   physics::ShapeDef shapeDef(Vec3 scale) const override;
+
+ private:
+  Vec3 sizeFields() const override { return {radius, height, 0}; }
 };
 
 }  // namespace nn

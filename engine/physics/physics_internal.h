@@ -4,7 +4,6 @@
 #include <array>
 #include <compare>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,6 +52,11 @@ struct PairState {
   float distance = 0;  // of the deepest point seen this step
 };
 
+struct TouchingPair {
+  PairKey key;
+  PairState state;
+};
+
 struct Body {
   Body();
   ~Body();
@@ -77,7 +81,11 @@ struct Body {
 
   // Declared in destruction-safe order: objects go before the shapes they use.
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-  std::unique_ptr<btCompoundShape> solidShape, triggerShape;
+  std::unique_ptr<btCompoundShape> solidCompound, triggerCompound;  // null where one child is used bare
+  // What the objects collide with: the compound, or its only child when that sits at the object's
+  // origin (a bare shape skips Bullet's compound layer, which costs more than the narrowphase itself).
+  btCollisionShape* solidShape = nullptr;
+  btCollisionShape* triggerShape = nullptr;
   std::unique_ptr<btCollisionObject> solid;    // a btRigidBody unless Static
   std::unique_ptr<btCollisionObject> trigger;  // follows `solid`; null without trigger shapes
 
@@ -85,12 +93,18 @@ struct Body {
 
   btRigidBody* rigid() const;
   BodyId id() const { return {index, generation}; }
+  /// `child` as Bullet reports it: the compound child, or -1 for a bare shape.
   uint64_t colliderId(bool trigger, int child) const;
   ColliderKey key(bool trigger, int child) const { return {index, generation, colliderId(trigger, child), trigger}; }
 };
 
 Body* bodyOf(const btCollisionObject* object);
 bool isTriggerObject(const btCollisionObject* object);
+
+/// Children of an object's shape: a compound's, or a bare shape as child 0 at the object's origin.
+int childCount(const btCollisionShape* shape);
+const btCollisionShape* childShape(const btCollisionShape* shape, int child);
+btTransform childTransform(const btCollisionShape* shape, int child);
 
 /// A contact the sweep of a moving kinematic child found along its path.
 struct SweptContact {
@@ -120,7 +134,8 @@ struct WorldState {
   std::array<uint32_t, kLayerCount> layerMasks{};  // bit j of entry i: layers i and j collide
   Vec3 gravity{0, -9.81f, 0};
 
-  std::map<PairKey, PairState> pairs;  // touching at the end of the last step
+  std::vector<TouchingPair> pairs;      // touching at the end of the last step, ordered by key, each once
+  std::vector<TouchingPair> nextPairs;  // the step's candidates; kept for its capacity
   std::vector<ContactEvent> events;
 
   Body* find(BodyId id) const;

@@ -171,23 +171,33 @@ void walk(const btDbvtNode* root, const Ray& r, Best& best, const Leaf& leaf) {
   if (root && enterBox(r, root->volume.Mins(), root->volume.Maxs(), best.t, entry)) walkEntered(root, r, best, leaf);
 }
 
-void testChild(const btCollisionObject* object, const btCompoundShape* compound, int child,
-               const btTransform& objectPose, const Ray& world, Best& best) {
-  const btTransform pose = objectPose * compound->getChildTransform(child);
+// `child` is -1 for a bare shape at the object's pose.
+void testShape(const btCollisionObject* object, const btCollisionShape* shape, int child, const btTransform& pose,
+               const Ray& world, Best& best) {
   const btMatrix3x3 toLocal = pose.getBasis().transpose();
   const Ray local = makeRay(toLocal * (world.origin - pose.getOrigin()), toLocal * world.dir);
   float t;
   btVector3 n;
-  if (!hitShape(compound->getChildShape(child), local, t, n) || t >= best.t) return;
+  if (!hitShape(shape, local, t, n) || t >= best.t) return;
   best.t = t;
   best.object = object;
   best.child = child;
   best.normal = pose.getBasis() * n;
 }
 
+void testChild(const btCollisionObject* object, const btCompoundShape* compound, int child,
+               const btTransform& objectPose, const Ray& world, Best& best) {
+  testShape(object, compound->getChildShape(child), child, objectPose * compound->getChildTransform(child), world,
+            best);
+}
+
 void testObject(const btCollisionObject* object, const Ray& world, Best& best) {
-  const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
   const btTransform& pose = object->getWorldTransform();
+  if (!object->getCollisionShape()->isCompound()) {
+    testShape(object, object->getCollisionShape(), -1, pose, world, best);
+    return;
+  }
+  const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
   const int count = compound->getNumChildShapes();
   if (count <= kLinearChildren || !compound->getDynamicAabbTree()) {
     for (int i = 0; i < count; ++i) testChild(object, compound, i, pose, world, best);

@@ -101,8 +101,9 @@ void buildShapes(Body& b) {
   b.triggerIds.clear();
   b.solidSizes.clear();
   b.triggerSizes.clear();
-  b.solidShape = std::make_unique<btCompoundShape>();
-  b.triggerShape.reset();
+  b.solidCompound.reset();
+  b.triggerCompound.reset();
+  b.solidShape = b.triggerShape = nullptr;
 
   std::vector<btTransform> solidLocal, triggerLocal;
   std::vector<btCollisionShape*> solidChildren, triggerChildren;
@@ -128,7 +129,14 @@ void buildShapes(Body& b) {
   // centre of mass on the principal axes and the children are placed relative to that.
   btTransform principal = btTransform::getIdentity();
   b.unitInertia = {0.1f, 0.1f, 0.1f};  // a solid ball of radius 0.5 when nothing has volume
-  if (b.kind != BodyKind::Static && !solidChildren.empty()) {
+  if (b.kind == BodyKind::Static) {
+    // Nothing rotates about a static frame: put it on a lone child so that child can be used bare.
+    if (solidChildren.size() == 1)
+      principal = solidLocal[0];
+    else if (solidChildren.empty() && triggerChildren.size() == 1)
+      principal = triggerLocal[0];
+    if (nearIdentity(principal)) principal.setIdentity();
+  } else if (!solidChildren.empty()) {
     btCompoundShape probe(false);
     float total = 0;
     for (size_t i = 0; i < solidChildren.size(); ++i) {
@@ -145,13 +153,17 @@ void buildShapes(Body& b) {
   b.comRotation = fromBt(principal.getRotation());
 
   const btTransform toCom = principal.inverse();
-  for (size_t i = 0; i < solidChildren.size(); ++i)
-    b.solidShape->addChildShape(toCom * solidLocal[i], solidChildren[i]);
-  if (!triggerChildren.empty()) {
-    b.triggerShape = std::make_unique<btCompoundShape>();
-    for (size_t i = 0; i < triggerChildren.size(); ++i)
-      b.triggerShape->addChildShape(toCom * triggerLocal[i], triggerChildren[i]);
-  }
+  // A lone child at the object's origin is used bare; an empty solid side still needs a shape.
+  auto assemble = [&](const std::vector<btCollisionShape*>& children, const std::vector<btTransform>& local,
+                      std::unique_ptr<btCompoundShape>& compound, bool keepEmpty) -> btCollisionShape* {
+    if (children.empty() && !keepEmpty) return nullptr;
+    if (children.size() == 1 && nearIdentity(toCom * local[0])) return children[0];
+    compound = std::make_unique<btCompoundShape>();
+    for (size_t i = 0; i < children.size(); ++i) compound->addChildShape(toCom * local[i], children[i]);
+    return compound.get();
+  };
+  b.solidShape = assemble(solidChildren, solidLocal, b.solidCompound, true);
+  b.triggerShape = assemble(triggerChildren, triggerLocal, b.triggerCompound, false);
 }
 
 }  // namespace nn::physics::detail

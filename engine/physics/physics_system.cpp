@@ -1,6 +1,7 @@
 #include "engine/physics/physics_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -13,18 +14,21 @@ namespace nn {
 
 namespace {
 
-// Field values that change a collider's shape without moving its object.
-struct ShapeSignature {
-  bool trigger;
-  Vec3 center;
-  physics::ShapeDef unit;
-  bool operator==(const ShapeSignature& o) const {
-    return trigger == o.trigger && center == o.center && unit.kind == o.unit.kind &&
-           unit.halfExtents == o.unit.halfExtents && unit.radius == o.unit.radius && unit.height == o.unit.height;
+// Bit for bit, so a field holding NaN does not count as changed at every step.
+bool sameBits(Vec3 a, Vec3 b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+// Field values that change a collider's shape without moving its object; checked every step.
+struct ShapeFields {
+  bool trigger = false;
+  Vec3 center, size;
+  bool operator==(const ShapeFields& o) const {
+    return trigger == o.trigger && sameBits(center, o.center) && sameBits(size, o.size);
   }
 };
-
-ShapeSignature signatureOf(const Collider& c) { return {c.isTrigger, c.center, c.shapeDef({1, 1, 1})}; }
 
 std::uint64_t keyOf(physics::BodyId id) {
   return static_cast<std::uint64_t>(id.index) | (static_cast<std::uint64_t>(id.generation) << 32);
@@ -37,7 +41,7 @@ struct PhysicsSystem::Impl {
     Ref<Collider> collider;
     std::uint64_t seen = 0;   // transform stamp of the collider's object at the last look
     std::uint64_t stamp = 0;  // its stamp below the body's object when the shapes were built
-    ShapeSignature signature{};
+    ShapeFields fields{};
   };
   struct Entry {
     physics::BodyId id;
@@ -51,9 +55,12 @@ struct PhysicsSystem::Impl {
     bool gravity = true, lockRotation = false;
     float mass = 1, drag = 0, angularDrag = 0.05f;
     int layer = 0;
+    bool asleep = false;  // the body slept when its pose was last written back
   };
 
   explicit Impl(World& w) : world(w) {}
+
+  static ShapeFields fieldsOf(const Collider& c) { return {c.isTrigger, c.center, c.sizeFields()}; }
 
   World& world;
   physics::PhysicsWorld raw;
@@ -97,7 +104,7 @@ struct PhysicsSystem::Impl {
       }
       m.seen = o.transformStamp();
       m.stamp = o.transformStampBelow(owner);
-      m.signature = signatureOf(*c);
+      m.fields = fieldsOf(*c);
       out.push_back(d);
     }
     return out;
@@ -213,8 +220,10 @@ struct PhysicsSystem::Impl {
   // collider fields, a collider object's place below the body's object, or the owner's scale.
   // Returns false, leaving the rest, when a collider now belongs to another body.
   bool syncEntry(Entry& e, bool inStep) {
-    if (!e.owner) return true;
-    GameObject& owner = *e.owner;
+    GameObject* ownerObject = e.owner.get();
+    if (!ownerObject) return true;
+    GameObject& owner = *ownerObject;
+    const std::uint64_t stamp = owner.transformStamp();
     bool shapesChanged = false;
     for (Member& m : e.members) {
       Collider* c = m.collider.get();
@@ -223,7 +232,7 @@ struct PhysicsSystem::Impl {
         return false;
       }
       GameObject& o = c->object();
-      if (std::uint64_t seen = o.transformStamp(); seen != m.seen) {
+      if (std::uint64_t seen = &o == &owner ? stamp : o.transformStamp(); seen != m.seen) {
         // Moved (or re-parented): it may have left its body, or moved within it.
         RigidBody* rb = nullptr;
         if (ownerKey(*c, rb) != e.key) {
@@ -233,11 +242,10 @@ struct PhysicsSystem::Impl {
         m.seen = seen;
         if (&o != &owner && o.transformStampBelow(owner) != m.stamp) shapesChanged = true;
       }
-      if (!(signatureOf(*c) == m.signature)) shapesChanged = true;
+      if (!(fieldsOf(*c) == m.fields)) shapesChanged = true;
     }
     if (!e.id) return true;
     configure(e);
-    std::uint64_t stamp = owner.transformStamp();
     if (stamp != e.stamp) {
       Vec3 p = owner.position();
       Quat q = owner.rotation();
@@ -270,6 +278,10 @@ struct PhysicsSystem::Impl {
   void writeBack() {
     for (Entry& e : entries) {
       if (!e.id || e.kind != physics::BodyKind::Dynamic || !e.owner) continue;
+      // A sleeping body has not moved since its pose was written; leaving its object alone keeps its stamps.
+      const bool asleep = raw.sleeping(e.id);
+      if (asleep && e.asleep) continue;
+      e.asleep = asleep;
       Vec3 p;
       Quat q;
       raw.pose(e.id, p, q);

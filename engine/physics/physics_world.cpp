@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -26,11 +27,25 @@ btRigidBody* Body::rigid() const { return kind == BodyKind::Static ? nullptr : s
 
 uint64_t Body::colliderId(bool isTrigger, int child) const {
   const auto& ids = isTrigger ? triggerIds : solidIds;
+  if (child < 0 && ids.size() == 1) return ids[0];
   return child >= 0 && static_cast<size_t>(child) < ids.size() ? ids[static_cast<size_t>(child)] : 0;
 }
 
 Body* bodyOf(const btCollisionObject* object) { return static_cast<Body*>(object->getUserPointer()); }
 bool isTriggerObject(const btCollisionObject* object) { return object->getUserIndex2() == 1; }
+
+int childCount(const btCollisionShape* shape) {
+  return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 1;
+}
+
+const btCollisionShape* childShape(const btCollisionShape* shape, int child) {
+  return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getChildShape(child) : shape;
+}
+
+btTransform childTransform(const btCollisionShape* shape, int child) {
+  return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getChildTransform(child)
+                             : btTransform::getIdentity();
+}
 
 WorldState::WorldState() {
   config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -83,6 +98,15 @@ void checkMass(float mass, const char* where, uint64_t userId) {
 void checkPose(Vec3 position, Quat rotation, const char* where, uint64_t userId) {
   if (!finite(position) || !finite(rotation))
     throw std::invalid_argument(fmt::format("{}: body {}: pose is not finite", where, userId));
+}
+
+bool sameShape(const ShapeDef& a, const ShapeDef& b) {
+  return a.kind == b.kind && a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents &&
+         a.radius == b.radius && a.height == b.height && a.trigger == b.trigger && a.userId == b.userId;
+}
+
+bool sameShapes(const std::vector<ShapeDef>& a, const std::vector<ShapeDef>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameShape);
 }
 
 btTransform comFrame(const Body& b) { return toBt(b.comPosition, b.comRotation); }
@@ -162,13 +186,13 @@ void createObjects(WorldState& s, Body& b, const btTransform& origin, const btVe
   const btTransform pose = origin * comFrame(b);
   if (b.kind == BodyKind::Static) {
     b.solid = std::make_unique<btCollisionObject>();
-    b.solid->setCollisionShape(b.solidShape.get());
+    b.solid->setCollisionShape(b.solidShape);
     b.solid->setWorldTransform(pose);
     b.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   } else {
     const bool dynamic = b.kind == BodyKind::Dynamic;
     const btVector3 inertia = dynamic && !b.lockRotation ? toBt(b.unitInertia * b.mass) : btVector3(0, 0, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? b.mass : 0, nullptr, b.solidShape.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? b.mass : 0, nullptr, b.solidShape, inertia);
     info.m_startWorldTransform = pose;
     info.m_linearDamping = b.linearDamping;
     info.m_angularDamping = b.angularDamping;
@@ -190,7 +214,7 @@ void createObjects(WorldState& s, Body& b, const btTransform& origin, const btVe
 
   if (b.triggerShape) {
     b.trigger = std::make_unique<btCollisionObject>();
-    b.trigger->setCollisionShape(b.triggerShape.get());
+    b.trigger->setCollisionShape(b.triggerShape);
     b.trigger->setWorldTransform(pose);
     b.trigger->setCollisionFlags(
         btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -205,8 +229,9 @@ void createObjects(WorldState& s, Body& b, const btTransform& origin, const btVe
 void destroyObjects(Body& b) {
   b.trigger.reset();
   b.solid.reset();
-  b.triggerShape.reset();
-  b.solidShape.reset();
+  b.triggerShape = b.solidShape = nullptr;
+  b.triggerCompound.reset();
+  b.solidCompound.reset();
   b.childShapes.clear();
 }
 
@@ -344,6 +369,7 @@ void PhysicsWorld::setShapes(BodyId id, std::vector<ShapeDef> shapes) {
   Body* b = s_->find(id);
   if (!b) return;
   validateShapes(shapes, "PhysicsWorld::setShapes", b->userId);
+  if (sameShapes(b->shapes, shapes)) return;
   b->shapes = std::move(shapes);
   btRigidBody* rb = b->rigid();
   rebuild(*s_, *b, rb ? rb->getLinearVelocity() : btVector3(0, 0, 0),

@@ -89,6 +89,7 @@ class PhysicsWorld {
   /// The body's kind; Static for a stale id.
   BodyKind kind(BodyId id) const;
   /// Replaces the body's colliders; pairs with removed colliders end at the next step. Throws like createBody.
+  /// Shapes equal to the current ones change nothing: the body is not rebuilt and wakes nobody.
   void setShapes(BodyId id, std::vector<ShapeDef> shapes);
 
   /// Static: moved there. Kinematic: target for the next step, which derives its velocity

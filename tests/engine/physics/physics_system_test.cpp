@@ -55,6 +55,14 @@ TEST_F(PhysicsSystemTest, DynamicBodyFallsAndRestsOnTheFloor) {
   crate->addComponent<nn::RigidBody>();
   frames(150);
   EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
+  // Asleep, it leaves its object untouched; a move by hand wakes it.
+  frames(100);
+  const std::uint64_t stamp = crate->transformStamp();
+  frames(10);
+  EXPECT_EQ(crate->transformStamp(), stamp);
+  crate->setPosition({0, 2, 0});
+  frames(60);
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsSystemTest, CarriedKinematicBodyBumpingAStaticOneIsReported) {

@@ -533,6 +533,97 @@ TEST(PhysicsWorldQueries, CapsuleSweepAndOverlap) {
   EXPECT_THROW(w.overlapCapsule(0, h, {}, ~0u), std::invalid_argument);
 }
 
+// The same unit box, centred at (5, 0.5, 0), built in each way a body can carry one collider.
+struct Layout {
+  const char* name;
+  BodyKind kind;
+  Vec3 position;
+  Quat rotation;
+  std::vector<ShapeDef> shapes;  // the box is collider 40; 41 lies far away
+};
+
+std::vector<Layout> boxLayouts(bool trigger) {
+  const Vec3 half{0.5f, 0.5f, 0.5f};
+  ShapeDef turned = box(half, 40, {0, 0.5f, 0}, trigger);
+  turned.rotation = Quat::euler({0, 90, 0});
+  return {
+      {"at the body origin", BodyKind::Static, {5, 0.5f, 0}, Quat{}, {box(half, 40, {}, trigger)}},
+      {"offset and turned", BodyKind::Static, {5, 0, 0}, Quat::euler({0, 90, 0}), {turned}},
+      {"beside another",
+       BodyKind::Static,
+       {5, 0, 0},
+       Quat{},
+       {box(half, 40, {0, 0.5f, 0}, trigger), box(half, 41, {0, 0.5f, 20}, trigger)}},
+      {"kinematic, offset", BodyKind::Kinematic, {5, 0, 0}, Quat{}, {box(half, 40, {0, 0.5f, 0}, trigger)}},
+  };
+}
+
+BodyId addLayout(PhysicsWorld& w, const Layout& layout) {
+  BodyDef d = body(layout.kind, layout.position, layout.shapes, layout.kind == BodyKind::Static ? 0 : 4);
+  d.rotation = layout.rotation;
+  return w.createBody(d);
+}
+
+TEST(PhysicsWorldShapes, EveryLayoutAnswersQueriesWithItsCollider) {
+  for (const Layout& layout : boxLayouts(false)) {
+    SCOPED_TRACE(layout.name);
+    PhysicsWorld w;
+    addLayout(w, layout);
+
+    const auto ray = w.raycast({0, 0.5f, 0}, {1, 0, 0}, 20);
+    ASSERT_TRUE(ray.has_value());
+    EXPECT_EQ(ray->colliderId, 40u);
+    EXPECT_NEAR(ray->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(ray->normal.x, -1, 1e-3f);
+
+    const auto sweep = w.sweepCapsule(0.3f, 1.8f, {0, 0.9f, 0}, {10, 0.9f, 0}, ~0u);
+    ASSERT_TRUE(sweep.has_value());
+    EXPECT_EQ(sweep->colliderId, 40u);
+    EXPECT_NEAR(sweep->fraction, 0.42f, 2e-3f);
+    EXPECT_EQ(w.overlapCapsule(0.3f, 1.8f, {4.3f, 0.9f, 0}, ~0u), (std::vector<uint64_t>{40}));
+  }
+}
+
+TEST(PhysicsWorldShapes, EveryLayoutReportsTouchesFromFirstToLastStep) {
+  for (bool trigger : {false, true}) {
+    for (const Layout& layout : boxLayouts(trigger)) {
+      SCOPED_TRACE(std::string(layout.name) + (trigger ? ", trigger" : ""));
+      PhysicsWorld w;
+      addLayout(w, layout);
+      const BodyId walker = w.createBody(body(BodyKind::Kinematic, {3.05f, 0.5f, 0}, {sphere(0.3f, 70)}, 7));
+      std::string seen;  // one letter per step: . none, C collision start, E enter, S stay, X exit
+      for (int i = 0; i <= 32; ++i) {
+        w.setPose(walker, {3.05f + 0.1f * static_cast<float>(i), 0.5f, 0}, Quat{});
+        w.step(kDt);
+        ASSERT_LE(w.events().size(), 1u);
+        if (w.events().empty()) {
+          seen += '.';
+          continue;
+        }
+        seen += "CESX"[static_cast<int>(w.events()[0].kind)];
+        EXPECT_EQ(w.events()[0].colliderA, 40u);
+        EXPECT_EQ(w.events()[0].colliderB, 70u);
+      }
+      // The sphere (radius 0.3) meets the box spanning x = 4.5 .. 5.5 from x = 4.25 to 5.75 and leaves at 5.85.
+      const std::string expected = trigger ? std::string(12, '.') + "E" + std::string(15, 'S') + "X" + "...."
+                                           : std::string(12, '.') + "C" + std::string(20, '.');
+      EXPECT_EQ(seen, expected);
+    }
+  }
+}
+
+TEST(PhysicsWorldShapes, UnchangedShapesLeaveSleepersAlone) {
+  PhysicsWorld w;
+  const BodyId floor = addFloor(w);
+  const BodyId a = w.createBody(body(BodyKind::Dynamic, {0, 0.5f, 0}, {box({0.5f, 0.5f, 0.5f})}, 5));
+  for (int i = 0; i < 200; ++i) w.step(kDt);
+  ASSERT_TRUE(w.sleeping(a));
+  w.setShapes(floor, {box({20, 0.5f, 20}, 1)});
+  EXPECT_TRUE(w.sleeping(a)) << "same shapes: nothing rebuilt";
+  w.setShapes(floor, {box({20, 0.5f, 20}, 2)});
+  EXPECT_FALSE(w.sleeping(a)) << "a new collider under it wakes it";
+}
+
 // --- handles and input --------------------------------------------------
 
 TEST(PhysicsWorldHandles, StaleAndDefaultIdsAreIgnored) {
