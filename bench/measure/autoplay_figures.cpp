@@ -29,11 +29,11 @@ std::vector<Figure> withoutAutoplay(const std::string& reason) {
 // Without the autoplay the headless memory still counts: level 3 for a minute of game time.
 Figure headlessLevelRss(const MeasureOptions& o) {
   const std::filesystem::path data = scratchDir(o.workDir);
-  ChildSpec spec;
-  spec.argv = {o.game, "--headless", "--level", "3", "--data-dir", data.string()};
-  spec.input = "wait 60\nquit\n";
-  spec.timeoutSeconds = 120;
-  const ChildResult r = runChild(spec);
+  ChildSpec job;
+  job.argv = {o.game, "--headless", "--level", "3", "--data-dir", data.string()};
+  job.input = "wait 60\nquit\n";
+  job.timeoutSeconds = 120;
+  const ChildResult r = runChild(job);
   std::filesystem::remove_all(data);
   if (!r.ok()) return missing(kRssName, "MB", whyFailed("the headless game on level 3", r), Goal::AtMost, kRssTargetMb);
   return measured(kRssName, megabytes(r.maxRssKb), "MB", Goal::AtMost, kRssTargetMb,
@@ -59,10 +59,10 @@ std::vector<Figure> measureAutoplay(const MeasureOptions& o) {
   }
 
   const std::filesystem::path data = scratchDir(o.workDir);
-  ChildSpec spec;
-  spec.argv = {o.game, "--autoplay", "--headless", "--data-dir", data.string()};
-  spec.timeoutSeconds = o.autoplayTimeout;
-  const ChildResult r = runChild(spec);
+  ChildSpec job;
+  job.argv = {o.game, "--autoplay", "--headless", "--data-dir", data.string()};
+  job.timeoutSeconds = o.autoplayTimeout;
+  const ChildResult r = runChild(job);
   std::filesystem::remove_all(data);
   std::string error;
   const std::optional<AutoplaySummary> s = r.started && !r.timedOut && !r.signal ? parseAutoplaySummary(r.out, error) : std::nullopt;

@@ -44,14 +44,14 @@ Figure pick(const nlohmann::json& results, const std::string& benchmark, std::st
 std::vector<Figure> runGoogleBenchmarks(const MeasureOptions& o, nlohmann::json& results) {
   const std::filesystem::path out = o.workDir / "google_benchmark.json";
   std::filesystem::remove(out);
-  ChildSpec spec;
+  ChildSpec job;
   // Three repetitions and their median: the figures hold up on a machine that is busy with other work.
-  spec.argv = {o.benchProgram, "--benchmark_out=" + out.string(), "--benchmark_out_format=json",
+  job.argv = {o.benchProgram, "--benchmark_out=" + out.string(), "--benchmark_out_format=json",
                "--benchmark_repetitions=3", "--benchmark_display_aggregates_only=true"};
-  spec.argv.insert(spec.argv.end(), o.benchArgs.begin(), o.benchArgs.end());
-  spec.passOutput = true;
-  spec.timeoutSeconds = 600;
-  const ChildResult r = runChild(spec);
+  job.argv.insert(job.argv.end(), o.benchArgs.begin(), o.benchArgs.end());
+  job.passOutput = true;
+  job.timeoutSeconds = 600;
+  const ChildResult r = runChild(job);
   results = nullptr;
   if (r.ok()) {
     std::ifstream in(out);

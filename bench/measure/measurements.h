@@ -32,8 +32,9 @@ std::vector<Figure> runGoogleBenchmarks(const MeasureOptions& options, nlohmann:
 std::vector<Figure> measureAutoplay(const MeasureOptions& options);
 
 /// The windowed game on a virtual 1280 x 720 display with the software renderer on two threads:
-/// peak memory, time to the first frame (default start and level 3) and the frame time. Adds the
-/// OpenGL renderer to `machine`. Without Xvfb every figure is skipped. The memory figures come first.
+/// peak memory, time to the first frame (default start and level 3), the frame time of play (level 3
+/// with its objective popup closed first) and then with that popup left open. Adds the OpenGL
+/// renderer to `machine`. Without Xvfb every figure is skipped. The memory figures come first.
 std::vector<Figure> measureWindowed(const MeasureOptions& options, nlohmann::ordered_json& machine);
 
 }  // namespace nn::bench

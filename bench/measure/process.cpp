@@ -25,14 +25,14 @@ extern char** environ;
 namespace nn::bench {
 namespace {
 
-std::vector<std::string> childEnvironment(const ChildSpec& spec) {
+std::vector<std::string> childEnvironment(const ChildSpec& job) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     const size_t eq = entry.find('=');
     if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  for (const auto& [name, value] : spec.env) {
+  for (const auto& [name, value] : job.env) {
     if (value)
       vars[name] = *value;
     else
@@ -79,16 +79,16 @@ std::string ChildResult::failure() const {
   return "exit status " + std::to_string(exitCode);
 }
 
-ChildResult runChild(const ChildSpec& spec) {
+ChildResult runChild(const ChildSpec& job) {
   // A child that exits before reading its input must not take us with it.
   std::signal(SIGPIPE, SIG_IGN);
   ChildResult r;
-  if (spec.argv.empty()) {
+  if (job.argv.empty()) {
     r.error = "no program given";
     return r;
   }
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-  if (::pipe2(in, O_CLOEXEC) != 0 || (!spec.passOutput && (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0))) {
+  if (::pipe2(in, O_CLOEXEC) != 0 || (!job.passOutput && (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0))) {
     r.error = std::string("cannot make pipes: ") + std::strerror(errno);
     for (int* p : {in, out, err}) closeFd(p[0]), closeFd(p[1]);
     return r;
@@ -96,11 +96,11 @@ ChildResult runChild(const ChildSpec& spec) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  if (!spec.passOutput) {
+  if (!job.passOutput) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   }
-  std::vector<std::string> args = spec.argv, env = childEnvironment(spec);
+  std::vector<std::string> args = job.argv, env = childEnvironment(job);
   std::vector<char*> argp = pointers(args), envp = pointers(env);
   pid_t pid = 0;
   r.startNs = monotonicNs();
@@ -108,14 +108,14 @@ ChildResult runChild(const ChildSpec& spec) {
   posix_spawn_file_actions_destroy(&actions);
   closeFd(in[0]), closeFd(out[1]), closeFd(err[1]);
   if (rc != 0) {
-    r.error = "cannot start " + spec.argv[0] + ": " + std::strerror(rc);
+    r.error = "cannot start " + job.argv[0] + ": " + std::strerror(rc);
     closeFd(in[1]), closeFd(out[0]), closeFd(err[0]);
     return r;
   }
   r.started = true;
-  const std::int64_t deadline = r.startNs + static_cast<std::int64_t>(spec.timeoutSeconds * 1e9);
+  const std::int64_t deadline = r.startNs + static_cast<std::int64_t>(job.timeoutSeconds * 1e9);
   size_t written = 0;
-  if (spec.input.empty()) closeFd(in[1]);
+  if (job.input.empty()) closeFd(in[1]);
   if (in[1] >= 0) ::fcntl(in[1], F_SETFL, O_NONBLOCK);
 
   // Output and input until the child closes its ends; a child that keeps them open past the
@@ -126,15 +126,15 @@ ChildResult runChild(const ChildSpec& spec) {
       r.timedOut = true;
       break;
     }
-    if (spec.sampleAnonMemory) r.maxAnonKb = std::max(r.maxAnonKb, anonKb(pid));
+    if (job.sampleAnonMemory) r.maxAnonKb = std::max(r.maxAnonKb, anonKb(pid));
     pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    const int waitMs = spec.sampleAnonMemory ? 20 : 1000;
+    const int waitMs = job.sampleAnonMemory ? 20 : 1000;
     if (::poll(fds, 3, static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, waitMs))) < 0 && errno != EINTR) break;
     if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = ::write(in[1], spec.input.data() + written, spec.input.size() - written);
+      const ssize_t n = ::write(in[1], job.input.data() + written, job.input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) written = spec.input.size();
-      if (written >= spec.input.size()) closeFd(in[1]);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) written = job.input.size();
+      if (written >= job.input.size()) closeFd(in[1]);
     }
     for (int i : {1, 2}) {
       int& fd = i == 1 ? out[0] : err[0];
@@ -159,7 +159,7 @@ ChildResult runChild(const ChildSpec& spec) {
       r.error = std::string("cannot wait for the child: ") + std::strerror(errno);
       break;
     }
-    if (spec.sampleAnonMemory) r.maxAnonKb = std::max(r.maxAnonKb, anonKb(pid));
+    if (job.sampleAnonMemory) r.maxAnonKb = std::max(r.maxAnonKb, anonKb(pid));
     if (!r.timedOut && monotonicNs() >= deadline) {
       r.timedOut = true;
       ::kill(pid, SIGKILL);

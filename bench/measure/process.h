@@ -51,7 +51,7 @@ struct ChildResult {
 };
 
 /// Runs a child to its end (or its time-out) and returns what it did.
-ChildResult runChild(const ChildSpec& spec);
+ChildResult runChild(const ChildSpec& job);
 
 /// CLOCK_MONOTONIC in nanoseconds.
 std::int64_t monotonicNs();

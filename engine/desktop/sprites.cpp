@@ -130,12 +130,14 @@ std::optional<Sprite> generateSprite(const std::string& name, int size) {
     s.border = 0.3f;
     s.borderRef = 14;
     s.rim = "panel_rim";
+    s.flatMiddle = !shaded;
   } else if (name == "panel_rim") {
     s.image = paint(size, [](float u, float v, float px) {
       return whiteEdge(plain(std::fabs(frameShape(u, v, px) + 0.03f) - 0.018f, px));
     });
     s.border = 0.3f;
     s.borderRef = 14;
+    s.hollow = true;
   } else if (name == "pill") {
     s.image = paint(size, [](float u, float v, float px) {
       return whiteEdge(plain(std::hypot(u - 0.5f, v - 0.5f) - (0.5f - 1.5f * px), px));
@@ -151,7 +153,7 @@ std::optional<Sprite> generateSprite(const std::string& name, int size) {
 }
 
 std::vector<SpriteQuad> spriteQuads(const Sprite& sprite, const Rect& rect, float scale) {
-  if (sprite.border <= 0) return {{rect, 0, 0, 1, 1}};
+  if (sprite.border <= 0) return {{rect, 0, 0, 1, 1, false}};
   const float corner = std::min({sprite.borderRef * scale, rect.width / 2, rect.height / 2});
   const float b = sprite.border;
   const float xs[4] = {rect.xMin(), rect.xMin() + corner, rect.xMax() - corner, rect.xMax()};
@@ -163,7 +165,9 @@ std::vector<SpriteQuad> spriteQuads(const Sprite& sprite, const Rect& rect, floa
     for (int i = 0; i < 3; ++i) {
       const Rect piece{xs[i], ys[j + 1], xs[i + 1] - xs[i], ys[j] - ys[j + 1]};
       if (piece.width <= 0 || piece.height <= 0) continue;
-      out.push_back({piece, ts[i], ts[j], ts[i + 1], ts[j + 1]});
+      const bool middle = i == 1 && j == 1;
+      if (middle && sprite.hollow) continue;
+      out.push_back({piece, ts[i], ts[j], ts[i + 1], ts[j + 1], middle});
     }
   return out;
 }

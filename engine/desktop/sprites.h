@@ -23,6 +23,10 @@ struct Sprite {
   float borderRef = 0;
   /// A sprite drawn over this one in a lighter shade of the same colour, or empty.
   std::string rim;
+  /// The middle slice is clear (a rim): it is left out rather than blended for nothing.
+  bool hollow = false;
+  /// The middle slice is plain opaque white: it may be drawn as a flat rectangle of the tint.
+  bool flatMiddle = false;
 };
 
 /// One piece of a sprite on the screen: screen pixels (origin bottom-left) and image coordinates
@@ -30,10 +34,13 @@ struct Sprite {
 struct SpriteQuad {
   Rect screen;
   float u0, v0, u1, v1;
+  /// The middle slice of a nine-slice sprite.
+  bool middle;
 };
 
 /// The pieces that draw `sprite` over `rect` where one reference pixel is `scale` screen pixels:
-/// one stretched quad, or nine slices whose corners keep their size (at most half the rectangle).
+/// one stretched quad, or nine slices whose corners keep their size (at most half the rectangle),
+/// without the middle one for a hollow sprite.
 std::vector<SpriteQuad> spriteQuads(const Sprite& sprite, const Rect& rect, float scale);
 
 /// The sprite of that name at `size` x `size` pixels, or none for an unknown name or a size below 8.

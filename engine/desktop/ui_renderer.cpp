@@ -4,13 +4,16 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/desktop/font.h"
 #include "engine/desktop/gfx_math.h"
 #include "engine/desktop/gl_util.h"
 #include "engine/desktop/sprites.h"
+#include "engine/desktop/ui_atlas.h"
 
 namespace nn::gfx {
 namespace {
@@ -35,14 +38,26 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; })";
 
+// Flat rectangles (the dim behind a panel, a plain Image) skip the texture fetch, which is most of
+// a pixel's cost on a software rasteriser.
+const char* kFlatFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
+
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
 // Bake size of the atlas: texts are drawn at any size from it, sharpest near this one.
 constexpr float kBakePx = 40;
-// Resolution the sprites are drawn at once; they are scaled down with mipmaps.
+// Resolution the sprites are drawn at once, and how many halvings of it the atlas holds for
+// sprites drawn smaller.
 constexpr int kSpritePx = 128;
+constexpr int kSpriteLevels = 4;
+// The fonts' own width, so glyphs keep their texel grid in the atlas.
+constexpr int kAtlasWidth = 1024;
 
 // The rim of a panel: the same hue, lighter, so a tinted panel keeps a visible edge on any backdrop.
 Color rimOf(Color c) {
@@ -50,48 +65,64 @@ Color rimOf(Color c) {
   return {lift(c.r), lift(c.g), lift(c.b), c.a};
 }
 
+// The ready-made size nearest to what the sprite covers on screen, as mipmapping would pick it.
+int levelFor(const Sprite& s, const Rect& r, float scale) {
+  float texelsPerPixel = 0;
+  if (s.border > 0) {
+    const float corner = std::min({s.borderRef * scale, r.width / 2, r.height / 2});
+    texelsPerPixel = s.border * kSpritePx / std::max(corner, 1e-3f);
+  } else {
+    texelsPerPixel = kSpritePx / std::max(std::min(r.width, r.height), 1e-3f);
+  }
+  if (!(texelsPerPixel > 1)) return 0;
+  return std::clamp(static_cast<int>(std::floor(std::log2(texelsPerPixel) + 0.5f)), 0, kSpriteLevels - 1);
+}
+
+// The atlas in blue-first bytes, as the window's: the software rasteriser samples only those on
+// its fast path for axis-aligned rectangles. Filtered linearly, no mipmaps (see levelFor).
+GLuint uploadBlueFirst(PixelImage image) {
+  for (size_t i = 0; i < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  return t;
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
   struct Loaded {
-    GLuint texture = 0;
-    Sprite shape;  // its metrics; the pixels live on the GPU
+    Sprite shape;  // its metrics; the pixels live in the atlas
+    AtlasSlot levels[kSpriteLevels];
   };
-  GLuint program = 0, vao = 0, vbo = 0;
-  GLuint white = 0, regularTex = 0, boldTex = 0;
+  enum class Fill { Textured, Flat };
+  // Consecutive quads of one fill and blending, drawn with one call.
+  struct Run {
+    Fill fill;
+    bool blend;
+    GLint first;
+    GLsizei count;
+  };
+  GLuint textured = 0, flat = 0, vao = 0, vbo = 0, atlas = 0;
   std::unique_ptr<FontAtlas> regular, bold;
-  std::map<std::string, Loaded> sprites;
-  std::vector<UiVertex> batch;
-  GLuint batchTexture = 0;
+  AtlasSlot regularSlot, boldSlot;
+  std::map<std::string, Loaded, std::less<>> sprites;
+  std::vector<UiVertex> vertices;
+  std::vector<Run> runs;
 
-  // An unknown name draws a plain rectangle rather than nothing, so a typo still shows its place.
-  const Loaded& sprite(const std::string& name) {
-    auto it = sprites.find(name);
-    if (it != sprites.end()) return it->second;
-    Loaded l;
-    if (auto made = generateSprite(name, kSpritePx)) {
-      l.texture = uploadTexture(made->image, false, true);
-      l.shape = std::move(*made);
-      l.shape.image = PixelImage();
-    } else {
-      l.texture = white;
-    }
-    return sprites[name] = std::move(l);
+  void push(Fill fill, bool blend, std::initializer_list<UiVertex> quad) {
+    if (runs.empty() || runs.back().fill != fill || runs.back().blend != blend)
+      runs.push_back({fill, blend, static_cast<GLint>(vertices.size()), 0});
+    vertices.insert(vertices.end(), quad);
+    runs.back().count += static_cast<GLsizei>(quad.size());
   }
-  void flush() {
-    if (batch.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-    batch.clear();
-  }
-  /// `turn` (radians, counter-clockwise) spins the quad about `pivot`.
-  void quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1, Color c, float turn = 0, Vec2 pivot = {}) {
-    if (texture != batchTexture) {
-      flush();
-      batchTexture = texture;
-    }
+  /// `turn` (radians, counter-clockwise) spins the quad about `pivot`; u and v are atlas coordinates.
+  void quad(Fill fill, const Rect& r, float u0, float v0, float u1, float v1, Color c, float turn = 0, Vec2 pivot = {}) {
     // v0 is the top row of the image, drawn at the rectangle's top (yMax).
     UiVertex a{r.xMin(), r.yMax(), u0, v0, c.r, c.g, c.b, c.a}, b{r.xMax(), r.yMax(), u1, v0, c.r, c.g, c.b, c.a};
     UiVertex d{r.xMin(), r.yMin(), u0, v1, c.r, c.g, c.b, c.a}, e{r.xMax(), r.yMin(), u1, v1, c.r, c.g, c.b, c.a};
@@ -103,15 +134,26 @@ struct UiRenderer::Impl {
         p->y = pivot.y + x * sn + y * cs;
       }
     }
-    batch.insert(batch.end(), {a, d, b, b, d, e});
+    // Only what shows through needs the read-modify-write of blending.
+    push(fill, fill == Fill::Textured || c.a < 1, {a, d, b, b, d, e});
   }
+  void flatQuad(const Rect& r, Color c, float turn = 0, Vec2 pivot = {}) { quad(Fill::Flat, r, 0, 0, 0, 0, c, turn, pivot); }
   void image(const std::string& name, const Rect& r, Color c, float scale, float turnDeg = 0) {
-    const Loaded& l = sprite(name);
     const float turn = turnDeg * std::numbers::pi_v<float> / 180.0f;
-    for (const SpriteQuad& q : spriteQuads(l.shape, r, scale)) quad(l.texture, q.screen, q.u0, q.v0, q.u1, q.v1, c, turn, r.center());
+    auto it = sprites.find(name);
+    // An unknown name draws a plain rectangle rather than nothing, so a typo still shows its place.
+    if (it == sprites.end()) return flatQuad(r, c, turn, r.center());
+    const Loaded& l = it->second;
+    const AtlasSlot& slot = l.levels[levelFor(l.shape, r, scale)];
+    for (const SpriteQuad& q : spriteQuads(l.shape, r, scale)) {
+      if (q.middle && l.shape.flatMiddle)
+        flatQuad(q.screen, c, turn, r.center());
+      else
+        quad(Fill::Textured, q.screen, slot.u(q.u0), slot.v(q.v0), slot.u(q.u1), slot.v(q.v1), c, turn, r.center());
+    }
     if (!l.shape.rim.empty()) image(l.shape.rim, r, rimOf(c), scale, turnDeg);
   }
-  void text(const UiDrawItem& item, const FontAtlas& f, GLuint t) {
+  void text(const UiDrawItem& item, const FontAtlas& f, const AtlasSlot& slot) {
     const std::vector<GlyphQuad> glyphs = f.layout(item.runs, item.rect, item.fontPx, item.alignment);
     if (glyphs.empty()) return;
     if (item.backdrop.a > 0) {
@@ -128,9 +170,33 @@ struct UiRenderer::Impl {
     for (const GlyphQuad& g : glyphs) {
       Rect r = g.screen;
       r.x += off, r.y -= off;
-      quad(t, r, g.u0, g.v0, g.u1, g.v1, Color{0, 0, 0, 0.6f * g.color.a});
+      quad(Fill::Textured, r, slot.u(g.u0), slot.v(g.v0), slot.u(g.u1), slot.v(g.v1), Color{0, 0, 0, 0.6f * g.color.a});
     }
-    for (const GlyphQuad& g : glyphs) quad(t, g.screen, g.u0, g.v0, g.u1, g.v1, g.color);
+    for (const GlyphQuad& g : glyphs)
+      quad(Fill::Textured, g.screen, slot.u(g.u0), slot.v(g.v0), slot.u(g.u1), slot.v(g.v1), g.color);
+  }
+  // The whole frame's vertices go up in one upload; the runs then only pick program and blending.
+  void submit(const Mat4& proj) {
+    if (vertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    // Fresh storage each frame: the driver never waits for last frame's draws to let go of it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(), GL_STREAM_DRAW);
+    for (GLuint p : {textured, flat}) {
+      glUseProgram(p);
+      glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, proj.m);
+    }
+    GLuint program = flat;
+    bool blending = false;
+    glDisable(GL_BLEND);
+    for (const Run& run : runs) {
+      const GLuint want = run.fill == Fill::Flat ? flat : textured;
+      if (want != program) glUseProgram(program = want);
+      if (run.blend != blending) {
+        blending = run.blend;
+        blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+      }
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
   }
 };
 
@@ -145,10 +211,34 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
     if (!atlas) throw std::runtime_error(error);
     (isBold ? im.bold : im.regular) = std::move(atlas);
   }
-  im.program = buildProgram(kUiVs, kUiFs, "interface");
-  im.white = uploadTexture(generateSprite("white", 8)->image, false, false);
-  im.regularTex = uploadTexture(im.regular->atlas(), false, false);
-  im.boldTex = uploadTexture(im.bold->atlas(), false, false);
+  AtlasBuilder builder;
+  const int regularIndex = builder.add(im.regular->atlas());
+  const int boldIndex = builder.add(im.bold->atlas());
+  std::vector<std::pair<std::string, int>> firstLevel;
+  for (const std::string& name : generatedSpriteNames()) {
+    std::optional<Sprite> made = generateSprite(name, kSpritePx);
+    if (!made) continue;
+    int first = -1;
+    for (PixelImage& level : halvings(made->image, kSpriteLevels)) {
+      const int i = builder.add(std::move(level));
+      if (first < 0) first = i;
+    }
+    made->image = PixelImage();
+    firstLevel.emplace_back(name, first);
+    im.sprites[name].shape = std::move(*made);
+  }
+  std::vector<AtlasSlot> slots;
+  const PixelImage atlas = builder.pack(kAtlasWidth, slots);
+  im.regularSlot = slots[static_cast<size_t>(regularIndex)];
+  im.boldSlot = slots[static_cast<size_t>(boldIndex)];
+  for (const auto& [name, first] : firstLevel)
+    for (int k = 0; k < kSpriteLevels; ++k) im.sprites[name].levels[k] = slots[static_cast<size_t>(first + k)];
+  im.atlas = uploadBlueFirst(atlas);
+
+  im.textured = buildProgram(kUiVs, kUiFs, "interface");
+  im.flat = buildProgram(kUiVs, kFlatFs, "interface flat");
+  glUseProgram(im.textured);
+  glUniform1i(glGetUniformLocation(im.textured, "uTexture"), 0);
   glGenVertexArrays(1, &im.vao);
   glBindVertexArray(im.vao);
   glGenBuffers(1, &im.vbo);
@@ -165,12 +255,11 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
 
 UiRenderer::~UiRenderer() {
   Impl& im = *impl_;
-  glDeleteProgram(im.program);
+  glDeleteProgram(im.textured);
+  glDeleteProgram(im.flat);
   glDeleteBuffers(1, &im.vbo);
   glDeleteVertexArrays(1, &im.vao);
-  for (GLuint t : {im.white, im.regularTex, im.boldTex}) glDeleteTextures(1, &t);
-  for (auto& [name, l] : im.sprites)
-    if (l.texture != im.white) glDeleteTextures(1, &l.texture);
+  glDeleteTextures(1, &im.atlas);
 }
 
 const FontAtlas& UiRenderer::font(bool bold) const { return bold ? *impl_->bold : *impl_->regular; }
@@ -178,29 +267,28 @@ const FontAtlas& UiRenderer::font(bool bold) const { return bold ? *impl_->bold 
 void UiRenderer::draw(const std::vector<UiDrawItem>& items, int width, int height) {
   Impl& im = *impl_;
   if (width <= 0 || height <= 0) return;
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(im.program);
-  const Mat4 proj = ortho(static_cast<float>(width), static_cast<float>(height));
-  glUniformMatrix4fv(glGetUniformLocation(im.program, "uProj"), 1, GL_FALSE, proj.m);
-  glUniform1i(glGetUniformLocation(im.program, "uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(im.vao);
-  im.batchTexture = 0;
+  im.vertices.clear();
+  im.runs.clear();
   for (const UiDrawItem& item : items) {
     if (item.kind == UiDrawItem::Kind::Image) {
       // Invisible panels (a faded-out cover, a hit area) would still cost a blend per pixel.
       if (item.color.a <= 0) continue;
-      if (item.sprite.empty()) im.quad(im.white, item.rect, 0, 0, 1, 1, item.color);
+      if (item.sprite.empty()) im.flatQuad(item.rect, item.color);
       else im.image(item.sprite, item.rect, item.color, item.scale, item.rotation);
       continue;
     }
-    im.text(item, font(item.bold), item.bold ? im.boldTex : im.regularTex);
+    im.text(item, font(item.bold), item.bold ? im.boldSlot : im.regularSlot);
   }
-  im.flush();
+  if (im.vertices.empty()) return;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, im.atlas);
+  glBindVertexArray(im.vao);
+  im.submit(ortho(static_cast<float>(width), static_cast<float>(height)));
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -2,7 +2,9 @@
 // Draws the interface's draw list (UiSystem::drawList) over the scene: coloured rectangles,
 // generated sprites (engine/desktop/sprites.h) tinted by their colour, turned by their rotation,
 // panels in nine slices with a lighter rim, and TrueType text with its colour runs, a drop shadow
-// and an optional plate fitted behind it. Needs a current OpenGL 3.3 core context for its whole life.
+// and an optional plate fitted behind it. Everything comes from one atlas texture (ui_atlas.h) and
+// one vertex upload per frame, so a software rasteriser spends its time on pixels, not state.
+// Needs a current OpenGL 3.3 core context for its whole life.
 #include <memory>
 #include <vector>
 

@@ -99,6 +99,29 @@ TEST_P(SpriteSlices, CornersKeepTheirSize) {
   EXPECT_FLOAT_EQ(quads.back().v1, 1);
 }
 
+TEST(InterfaceSprites, ARimLeavesOutItsClearMiddleAndAPanelMarksItsFlatOne) {
+  auto rim = generateSprite("panel_rim", 128), panel = generateSprite("panel", 128);
+  ASSERT_TRUE(rim && panel);
+  const Rect r{0, 0, 400, 200};
+  const std::vector<SpriteQuad> rimQuads = spriteQuads(*rim, r, 1), panelQuads = spriteQuads(*panel, r, 1);
+  ASSERT_EQ(rimQuads.size(), 8u);
+  for (const SpriteQuad& q : rimQuads) EXPECT_FALSE(q.middle);
+  ASSERT_EQ(panelQuads.size(), 9u);
+  EXPECT_TRUE(panelQuads[4].middle);
+  EXPECT_TRUE(panel->flatMiddle);
+  // What the renderer leaves out or draws flat must really be clear, or plain opaque white.
+  const SpriteQuad& m = panelQuads[4];
+  for (int y = static_cast<int>(m.v0 * 128); y < static_cast<int>(m.v1 * 128); ++y)
+    for (int x = static_cast<int>(m.u0 * 128); x < static_cast<int>(m.u1 * 128); ++x) {
+      ASSERT_EQ(rim->image.at(x, y)[3], 0) << x << "," << y;
+      const std::uint8_t* p = panel->image.at(x, y);
+      ASSERT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255) << x << "," << y;
+    }
+  auto button = generateSprite("button", 128);
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(button->flatMiddle);  // shaded top to bottom
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sprites, SpriteSlices,
     testing::Values(SliceCase{"IconStretches", "arrow", {10, 20, 64, 32}, 1, 1, {10, 20, 64, 32}},
