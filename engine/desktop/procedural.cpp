@@ -58,22 +58,6 @@ PixelImage paint(int size, const F& f) {
   return img;
 }
 
-// Coverage 0..1 of a shape given as a signed distance in texture units (negative inside).
-float cover(float d, float px) { return std::clamp(0.5f - d / px, 0.0f, 1.0f); }
-
-float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
-  float dx = bx - ax, dy = by - ay;
-  float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-  return std::hypot(px - ax - dx * t, py - ay - dy * t);
-}
-
-float boxDistance(float px, float py, float cx, float cy, float hx, float hy) {
-  float qx = std::fabs(px - cx) - hx, qy = std::fabs(py - cy) - hy;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
-}
-
-Color white(float alpha) { return {1, 1, 1, alpha}; }
-
 }  // namespace
 
 std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) {
@@ -122,52 +106,6 @@ std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) 
   return std::nullopt;
 }
 
-std::optional<PixelImage> makeSprite(const std::string& name, int size) {
-  const float px = 1.0f / static_cast<float>(size);
-  if (name == "arrow")
-    return paint(size, [px](float u, float v) {
-      // Points up (rows run from the top, so the tip is at small v): a head and a shaft.
-      float head = std::max({0.05f - v, v - 0.45f, std::fabs(u - 0.5f) - (v - 0.05f) * 0.9f});
-      float shaft = boxDistance(u, v, 0.5f, 0.7f, 0.12f, 0.25f);
-      return white(cover(std::min(head, shaft), px));
-    });
-  if (name == "lock" || name == "unlock") {
-    const bool open = name == "unlock";
-    return paint(size, [px, open](float u, float v) {
-      // Image rows run from the top, so the shackle sits at small v.
-      float body = boxDistance(u, v, 0.5f, 0.68f, 0.3f, 0.22f) - 0.04f;
-      float cx = open ? 0.62f : 0.5f;
-      float ring = std::fabs(std::hypot(u - cx, (v - 0.42f) * 1.0f) - 0.18f) - 0.05f;
-      if (v > 0.42f) ring = std::min(segmentDistance(u, v, cx - 0.18f, 0.42f, cx - 0.18f, open ? 0.42f : 0.5f),
-                                     segmentDistance(u, v, cx + 0.18f, 0.42f, cx + 0.18f, 0.5f)) - 0.05f;
-      float keyhole = std::hypot(u - 0.5f, v - 0.64f) - 0.05f;
-      float shape = std::max(std::min(body, ring), -keyhole);
-      return white(cover(shape, px));
-    });
-  }
-  if (name == "footprint")
-    return paint(size, [px](float u, float v) {
-      float sole = std::hypot((u - 0.5f) / 0.22f, (v - 0.6f) / 0.34f) - 1;
-      float heel = std::hypot((u - 0.5f) / 0.17f, (v - 0.88f) / 0.1f) - 1;
-      float d = std::min(sole * 0.2f, heel * 0.1f);
-      for (int t = 0; t < 5; ++t) {
-        float tx = 0.34f + 0.08f * static_cast<float>(t), ty = 0.2f + 0.02f * std::fabs(static_cast<float>(t) - 1.5f);
-        d = std::min(d, std::hypot(u - tx, v - ty) - 0.035f);
-      }
-      return white(cover(d, px) * 0.9f);
-    });
-  if (name == "panel")
-    return paint(size, [px](float u, float v) {
-      float d = boxDistance(u, v, 0.5f, 0.5f, 0.44f, 0.44f) - 0.05f;
-      float edge = std::fabs(d + 0.02f) < 0.01f ? 1.0f : 0.85f;
-      return Color{edge, edge, edge, cover(d, px)};
-    });
-  if (name == "circle") return paint(size, [px](float u, float v) { return white(cover(std::hypot(u - 0.5f, v - 0.5f) - 0.48f, px)); });
-  if (name == "white") return paint(size, [](float, float) { return white(1); });
-  return std::nullopt;
-}
-
 std::vector<std::string> surfaceTextureNames() { return {"wood", "wallpaper", "tiles", "plaster", "fabric", "white"}; }
-std::vector<std::string> spriteNames() { return {"arrow", "lock", "unlock", "footprint", "panel", "circle", "white"}; }
 
 }  // namespace nn::gfx

@@ -18,6 +18,7 @@
 #include "engine/desktop/render_target.h"
 #include "engine/desktop/scene_shaders.h"
 #include "engine/desktop/scene_shapes.h"
+#include "engine/desktop/sprites.h"
 
 namespace nn::gfx {
 namespace {
@@ -138,7 +139,12 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
   im.gem.upload(makeSphere(4, 2));
   im.mark.upload(makePlane());
   for (const std::string& name : surfaceTextureNames()) im.texture(name);
-  im.footprint = uploadTexture(*makeSprite("footprint", 64), false, true);
+  // Interface sprites point along +x; the floor decal walks along the image's rows, toes first.
+  const PixelImage print = generateSprite("footprint", 64)->image;
+  PixelImage decal(print.height, print.width);
+  for (int y = 0; y < decal.height; ++y)
+    for (int x = 0; x < decal.width; ++x) std::copy_n(print.at(print.width - 1 - y, x), 4, decal.at(x, y));
+  im.footprint = uploadTexture(decal, false, true);
 }
 
 SceneRenderer::~SceneRenderer() {

@@ -80,31 +80,5 @@ TEST(GeneratedTextures, EverySurfaceIsOpaqueAndPatterned) {
   EXPECT_FALSE(makeSurfaceTexture("no_such_surface"));
 }
 
-TEST(GeneratedSprites, HaveAShapeOnTransparency) {
-  for (const std::string& name : spriteNames()) {
-    SCOPED_TRACE(name);
-    auto img = makeSprite(name, 64);
-    ASSERT_TRUE(img);
-    size_t clear = 0, solid = 0;
-    for (size_t i = 3; i < img->rgba.size(); i += 4) {
-      clear += img->rgba[i] == 0;
-      solid += img->rgba[i] > 200;
-    }
-    EXPECT_GT(solid, 64u);
-    if (name != "white") {
-      EXPECT_GT(clear, name == "panel" ? 0u : 64u);  // a panel is a rounded rectangle filling the square
-    }
-  }
-  // The arrow points up: its top rows are narrower than its middle.
-  auto arrow = makeSprite("arrow", 64);
-  auto widthAt = [&](int y) {
-    int n = 0;
-    for (int x = 0; x < 64; ++x) n += arrow->at(x, y)[3] > 128;
-    return n;
-  };
-  EXPECT_LT(widthAt(8), widthAt(30));
-  EXPECT_FALSE(makeSprite("no_such_sprite"));
-}
-
 }  // namespace
 }  // namespace nn::gfx
