@@ -24,6 +24,10 @@ struct PixelImage {
   void set(int x, int y, Color c);
 };
 
+/// Half the width and height (at least 1): each pixel the mean of the (up to) 2 x 2 it covers, as a
+/// mipmap level is made.
+PixelImage halfSize(const PixelImage& src);
+
 /// Writes `image` as a PNG; false with `error` naming the file when that fails.
 bool savePng(const std::filesystem::path& file, const PixelImage& image, std::string& error);
 /// Reads a PNG (or any format stb_image knows) as RGBA; false with `error` when it cannot.
