@@ -18,6 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/virtual_button.h"
 #include "support/fixture_world.h"
+#include "support/ui_element.h"
 
 namespace nn::inputtest {
 
@@ -151,13 +152,7 @@ class InputWorld : public ::testing::Test {
  private:
   GameObject* element(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos,
                       Vec2 size) {
-    auto* t = world.createObject(name, parent)->addComponent<RectTransform>();
-    t->anchorMin = anchorMin;
-    t->anchorMax = anchorMax;
-    t->pivot = pivot;
-    t->anchoredPosition = pos;
-    t->sizeDelta = size;
-    return &t->object();
+    return &test::uiElement(world, name, parent, anchorMin, anchorMax, pivot, pos, size)->object();
   }
   template <class T>
   T* control(GameObject* o) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "support/fixture_world.h"
+#include "support/ui_element.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
@@ -39,13 +40,7 @@ class UiWorldTest : public ::testing::Test {
   /// An object with a RectTransform placed as given.
   RectTransform* element(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                          Vec2 pos, Vec2 size) {
-    auto* t = world.createObject(name, parent)->addComponent<RectTransform>();
-    t->anchorMin = anchorMin;
-    t->anchorMax = anchorMax;
-    t->pivot = pivot;
-    t->anchoredPosition = pos;
-    t->sizeDelta = size;
-    return t;
+    return test::uiElement(world, name, parent, anchorMin, anchorMax, pivot, pos, size);
   }
   /// A centre-anchored button with an image.
   Button* button(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
