@@ -52,15 +52,19 @@ void BM_GamePlayLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePlayLoad)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Loads the gameplay scene for a benchmark; false (the benchmark marked skipped) when it cannot.
+bool inGamePlay(GameBenchWorld& game, benchmark::State& state) {
+  std::string error;
+  if (game.loadAndWait("GamePlay", error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 // Level 3 set up, nobody touching anything: one World::frame at 60 frames per second.
 void BM_GamePlayIdleFrame(benchmark::State& state) {
   GameBenchWorld game(kLevel);
   nn::World& world = game.world();
-  std::string error;
-  if (!game.loadAndWait("GamePlay", error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!inGamePlay(game, state)) return;
   for (int i = 0; i < 60; ++i) world.frame(kFrame);  // past the set-up and the first physics steps
   for (auto _ : state) world.frame(kFrame);
   if (world.activeScene() != "GamePlay") state.SkipWithError("the gameplay scene was left while idling");
@@ -73,11 +77,7 @@ BENCHMARK(BM_GamePlayIdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_GamePlayAimRay(benchmark::State& state) {
   GameBenchWorld game(kLevel);
   nn::World& world = game.world();
-  std::string error;
-  if (!game.loadAndWait("GamePlay", error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!inGamePlay(game, state)) return;
   world.frame(kFrame);
   nn::Camera* eye = nn::Camera::main(world);  // the player's head camera
   if (!eye) {
