@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "engine/console/console.h"
+#include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
@@ -99,8 +100,10 @@ int run(const nn::AppOptions& options) {
   } detach{desktop.get()};
   if (desktop) {
     desktop->attach(world);
-    // The no-internet popup's retry opens the desktop's network settings in a window.
+    // The no-internet popup's retry opens the desktop's network settings in a window, and the
+    // store and policy links open in the system's browser; headless runs only log them.
     nn::setHostBridge(nn::makeDesktopHostBridge());
+    world.app().setUrlOpener(nn::makeDesktopUrlOpener(world.log()));
   }
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });

@@ -1,17 +1,13 @@
 #include "connectivity/host_bridge.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
+#include "engine/core/host_process.h"
 #include "engine/core/log.h"
-
-extern char** environ;
 
 namespace nn {
 
@@ -65,21 +61,13 @@ class DesktopHostBridge : public HostBridge {
                kWifiSettingsAction);
       return;
     }
-    std::vector<char*> argv;
-    argv.push_back(command->program.data());
-    for (std::string& a : command->args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, command->program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    std::vector<std::string> argv{command->program};
+    argv.insert(argv.end(), command->args.begin(), command->args.end());
+    if (startDetached(argv) != 0) {
       log.warning("could not start the network settings (" + describe(*command) + ")");
       return;
     }
     log.info("opened the network settings: " + describe(*command));
-    // Reap it in the background so no zombie stays behind.
-    std::thread([pid] {
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }).detach();
   }
 };
 

@@ -1,15 +1,11 @@
 #include "engine/core/application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <thread>
+#include <cstring>
 
+#include "engine/core/host_process.h"
 #include "engine/core/log.h"
-
-extern char** environ;
 
 namespace nn {
 
@@ -48,18 +44,13 @@ class DesktopUrlOpener : public UrlOpener {
  public:
   explicit DesktopUrlOpener(Log& log) : log_(log) {}
   void open(const std::string& url) override {
-    std::string prog = "xdg-open";
-    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
-      log_.warning("could not start xdg-open for " + url);
-      return;
-    }
-    // Reap it in the background so no zombie stays behind.
-    std::thread([pid] {
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }).detach();
+#if defined(__APPLE__)
+    const std::string handler = "open";
+#else
+    const std::string handler = "xdg-open";
+#endif
+    if (int error = startDetached({handler, url}))
+      log_.warning("could not start " + handler + " for " + url + ": " + std::strerror(error));
   }
 
  private:

@@ -26,7 +26,8 @@ class UrlOpener {
   virtual void open(const std::string& url) = 0;
 };
 
-/// Starts the desktop's URL handler (xdg-open) directly, without a shell.
+/// Hands each URL to the desktop's URL handler (xdg-open; open on macOS), which shows it in the
+/// system's browser. Started without a shell and left to run on its own (engine/core/host_process.h).
 std::unique_ptr<UrlOpener> makeDesktopUrlOpener(Log& log);
 
 class Application {

@@ -14,6 +14,7 @@
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/desktop/audio_device.h"
+#include "engine/desktop/font.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
 #include "engine/desktop/scene_renderer.h"
@@ -126,6 +127,8 @@ void DesktopRuntime::attach(World& world) {
   Impl& im = *impl_;
   im.world = &world;
   world.app().setScreenSize(width(), height());
+  // Lines break where the window's font will draw them.
+  world.ui().setTextMetrics(&im.ui->font(false), &im.ui->font(true));
   world.setRenderHook([this] { renderFrame(); });
   im.audio = audio::AudioDevice::open(world);
 }
@@ -134,6 +137,7 @@ void DesktopRuntime::detach() {
   Impl& im = *impl_;
   if (!im.world) return;
   im.world->setRenderHook(nullptr);
+  im.world->ui().setTextMetrics(nullptr, nullptr);
   im.audio.reset();
   im.world = nullptr;
 }

@@ -17,12 +17,6 @@ constexpr int kAtlasSize = 1024;
 // Printable ASCII and Latin-1: what the game's texts use.
 constexpr int kFirst = 32, kCount = 224;
 
-struct Glyph {
-  char32_t cp;
-  TextRun const* run;
-  Color color;
-};
-
 std::uint32_t be32(const std::vector<unsigned char>& d, size_t at) {
   return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16 |
          static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
@@ -56,41 +50,6 @@ struct FontAtlas::Impl {
   }
   float advance(char32_t cp, float scale) const { return chars[index(cp)].xadvance * scale; }
 };
-
-std::u32string decodeUtf8(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + static_cast<size_t>(k) >= s.size()) {
-        ok = false;
-        break;
-      }
-      auto n = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((n & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
 
 std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& path, float bakePx, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -167,6 +126,8 @@ float FontAtlas::lineHeight(float fontPx) const {
   return (f.ascent - f.descent + f.gap) * fontPx / f.bakePx;
 }
 
+float FontAtlas::advance(char32_t codepoint, float fontPx) const { return impl_->advance(codepoint, fontPx / impl_->bakePx); }
+
 float FontAtlas::measure(const std::string& text, float fontPx) const {
   float w = 0, scale = fontPx / impl_->bakePx;
   for (char32_t cp : decodeUtf8(text)) w += impl_->advance(cp, scale);
@@ -175,35 +136,13 @@ float FontAtlas::measure(const std::string& text, float fontPx) const {
 
 std::vector<GlyphQuad> FontAtlas::layout(const std::vector<TextRun>& runs, const Rect& rect, float fontPx,
                                          TextAlignment alignment) const {
+  return place(breakLines(runs, rect.width, fontPx, *this), rect, fontPx, alignment);
+}
+
+std::vector<GlyphQuad> FontAtlas::place(const std::vector<TextLine>& lines, const Rect& rect, float fontPx,
+                                        TextAlignment alignment) const {
   const Impl& f = *impl_;
   const float scale = fontPx / f.bakePx;
-  // Flatten into coloured characters, then break into lines.
-  std::vector<Glyph> chars;
-  for (const TextRun& run : runs)
-    for (char32_t cp : decodeUtf8(run.text)) chars.push_back({cp, &run, run.color});
-  std::vector<std::vector<Glyph>> lines(1);
-  float width = 0;
-  size_t lastSpace = SIZE_MAX;
-  for (const Glyph& g : chars) {
-    std::vector<Glyph>& line = lines.back();
-    if (g.cp == '\n') {
-      lines.emplace_back();
-      width = 0, lastSpace = SIZE_MAX;
-      continue;
-    }
-    if (g.cp == ' ') lastSpace = line.size();
-    line.push_back(g);
-    width += f.advance(g.cp, scale);
-    if (width > rect.width && g.cp != ' ' && lastSpace != SIZE_MAX && rect.width > 0) {
-      // Move the word after the last space down to a new line.
-      std::vector<Glyph> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, line.end());
-      line.resize(lastSpace);
-      width = 0;
-      for (const Glyph& r : rest) width += f.advance(r.cp, scale);
-      lines.push_back(std::move(rest));
-      lastSpace = SIZE_MAX;
-    }
-  }
   const float lh = lineHeight(fontPx);
   const float blockHeight = lh * static_cast<float>(lines.size());
   const int a = static_cast<int>(alignment);
@@ -211,14 +150,14 @@ std::vector<GlyphQuad> FontAtlas::layout(const std::vector<TextRun>& runs, const
   float top = row == 0 ? 0 : row == 1 ? (rect.height - blockHeight) * 0.5f : rect.height - blockHeight;
   std::vector<GlyphQuad> quads;
   for (size_t li = 0; li < lines.size(); ++li) {
-    const std::vector<Glyph>& line = lines[li];
+    const TextLine& line = lines[li];
     float lineWidth = 0;
-    for (const Glyph& g : line) lineWidth += f.advance(g.cp, scale);
+    for (const TextGlyph& g : line) lineWidth += f.advance(g.codepoint, scale);
     float x = column == 0 ? 0 : column == 1 ? (rect.width - lineWidth) * 0.5f : rect.width - lineWidth;
     const float baseline = top + static_cast<float>(li) * lh + f.ascent * scale;  // from the rect's top, downwards
-    for (const Glyph& g : line) {
-      const stbtt_packedchar& pc = f.chars[f.index(g.cp)];
-      if (g.cp != ' ' && pc.x1 > pc.x0) {
+    for (const TextGlyph& g : line) {
+      const stbtt_packedchar& pc = f.chars[f.index(g.codepoint)];
+      if (g.codepoint != ' ' && pc.x1 > pc.x0) {
         const float x0 = x + pc.xoff * scale, x1 = x + pc.xoff2 * scale;
         const float y0 = baseline + pc.yoff * scale, y1 = baseline + pc.yoff2 * scale;
         GlyphQuad q;
@@ -227,7 +166,7 @@ std::vector<GlyphQuad> FontAtlas::layout(const std::vector<TextRun>& runs, const
         q.u0 = static_cast<float>(pc.x0) / w, q.u1 = static_cast<float>(pc.x1) / w;
         q.v0 = static_cast<float>(pc.y0) / h, q.v1 = static_cast<float>(pc.y1) / h;
         q.color = g.color;
-        q.codepoint = g.cp;
+        q.codepoint = g.codepoint;
         quads.push_back(q);
       }
       x += pc.xadvance * scale;

@@ -1,6 +1,7 @@
 #pragma once
-// TrueType text: a glyph atlas baked from a font file with stb_truetype, and the layout of coloured
-// runs into glyph quads inside a rectangle (word wrap, line breaks, the nine alignments).
+// TrueType text: a glyph atlas baked from a font file with stb_truetype, its metrics for the
+// interface's line breaking (engine/ui/text_layout.h), and the placing of lines as glyph quads
+// inside a rectangle (the nine alignments).
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 
 namespace nn::gfx {
 
@@ -22,21 +24,23 @@ struct GlyphQuad {
   char32_t codepoint;
 };
 
-class FontAtlas {
+class FontAtlas : public TextMetrics {
  public:
   /// Bakes the font in `file` at `bakePx` pixels; null with `error` naming the file when it cannot.
   static std::unique_ptr<FontAtlas> load(const std::filesystem::path& file, float bakePx, std::string& error);
-  ~FontAtlas();
+  ~FontAtlas() override;
 
   /// Coverage of every baked glyph, white with the coverage as alpha. Made on each call (for the
   /// texture upload): only the one-byte coverage is kept.
   PixelImage atlas() const;
-  /// Distance between baselines at `fontPx` pixels.
-  float lineHeight(float fontPx) const;
+  float advance(char32_t codepoint, float fontPx) const override;
+  float lineHeight(float fontPx) const override;
   /// Advance width of `text` (UTF-8, one line) at `fontPx` pixels.
   float measure(const std::string& text, float fontPx) const;
-  /// The glyph quads of `runs` laid out in `rect`: lines break at '\n' and wrap at word boundaries
-  /// where a word would pass the right edge. Characters the font lacks draw as '?'.
+  /// The glyph quads of `lines` placed in `rect`, one below the other. Characters the font lacks
+  /// draw as '?'.
+  std::vector<GlyphQuad> place(const std::vector<TextLine>& lines, const Rect& rect, float fontPx, TextAlignment alignment) const;
+  /// `runs` broken into lines by this font's widths (breakLines), then placed.
   std::vector<GlyphQuad> layout(const std::vector<TextRun>& runs, const Rect& rect, float fontPx, TextAlignment alignment) const;
 
  private:
@@ -49,8 +53,5 @@ class FontAtlas {
 
 /// The interface font on this system (DejaVu Sans from the Debian fonts package, or NN_FONT), or none.
 std::optional<std::filesystem::path> findSystemFont(bool bold);
-
-/// Decodes UTF-8; malformed bytes become U+FFFD.
-std::u32string decodeUtf8(const std::string& text);
 
 }  // namespace nn::gfx

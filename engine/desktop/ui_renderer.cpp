@@ -154,7 +154,7 @@ struct UiRenderer::Impl {
     if (!l.shape.rim.empty()) image(l.shape.rim, r, rimOf(c), scale, turnDeg);
   }
   void text(const UiDrawItem& item, const FontAtlas& f, const AtlasSlot& slot) {
-    const std::vector<GlyphQuad> glyphs = f.layout(item.runs, item.rect, item.fontPx, item.alignment);
+    const std::vector<GlyphQuad> glyphs = f.place(item.lines, item.rect, item.fontPx, item.alignment);
     if (glyphs.empty()) return;
     if (item.backdrop.a > 0) {
       float x0 = glyphs[0].screen.xMin(), y0 = glyphs[0].screen.yMin(), x1 = glyphs[0].screen.xMax(), y1 = glyphs[0].screen.yMax();

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 
 namespace nn {
 
@@ -41,6 +42,9 @@ class Text : public Component {
   Color color;
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool bold = false;
+  /// What happens to lines below the rectangle's bottom (engine/ui/text_layout.h); the content
+  /// itself always keeps every line.
+  TextOverflow verticalOverflow = TextOverflow::Overflow;
   /// A rounded plate drawn behind the laid-out lines, so it grows and shrinks with the content and
   /// vanishes with an empty text; fully transparent draws none.
   Color backdrop{0, 0, 0, 0};

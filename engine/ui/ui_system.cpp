@@ -133,8 +133,10 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
       item.object = n.object;
       item.rect = n.frame.rect;
       item.color = text->color;
-      item.runs = text->runs();
       item.fontPx = static_cast<float>(text->fontSize) * n.frame.scale.y;
+      const TextMetrics& metrics = text->bold ? *bold_ : *regular_;
+      item.lines = shownLines(breakLines(text->runs(), item.rect.width, item.fontPx, metrics), item.rect.height,
+                              item.fontPx, metrics, text->verticalOverflow);
       item.alignment = text->alignment;
       item.bold = text->bold;
       item.scale = n.frame.scale.y;
@@ -145,6 +147,11 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
     }
   }
   return items;
+}
+
+void UiSystem::setTextMetrics(const TextMetrics* regular, const TextMetrics* bold) {
+  regular_ = regular ? regular : &estimatedTextMetrics(false);
+  bold_ = bold ? bold : &estimatedTextMetrics(true);
 }
 
 bool UiSystem::click(GameObject& buttonObject, std::string& error) {

@@ -20,6 +20,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 
 namespace nn {
 
@@ -43,8 +44,9 @@ struct UiDrawItem {
   float rotation = 0;
   /// Screen pixels per reference pixel (vertical) where the item sits.
   float scale = 1;
-  /// Text only: the coloured runs, the font height in screen pixels, alignment and weight.
-  std::vector<TextRun> runs;
+  /// Text only: the lines shown, already broken and trimmed to fit (engine/ui/text_layout.h), the
+  /// font height in screen pixels, alignment and weight.
+  std::vector<TextLine> lines;
   float fontPx = 0;
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool bold = false;
@@ -83,6 +85,9 @@ class UiSystem {
   std::vector<Button*> panelButtons() const;
   /// Everything visible, in drawing order, for the current screen size.
   std::vector<UiDrawItem> drawList() const;
+  /// The fonts texts are measured with (regular, bold); null puts the estimates back. They must
+  /// outlive their use here.
+  void setTextMetrics(const TextMetrics* regular, const TextMetrics* bold);
 
   /// Where the pointer was at the last applied event, and whether it was down.
   Vec2 pointerPosition() const { return pointer_; }
@@ -115,6 +120,8 @@ class UiSystem {
   Ref<Selectable> hovered_, pressed_;
   Vec2 pointer_;
   bool down_ = false;
+  const TextMetrics* regular_ = &estimatedTextMetrics(false);
+  const TextMetrics* bold_ = &estimatedTextMetrics(true);
 };
 
 }  // namespace nn

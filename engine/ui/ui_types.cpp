@@ -31,6 +31,7 @@ void registerUiTypes(TypeRegistry& r) {
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)
+      .field("verticalOverflow", &Text::verticalOverflow)
       .field("backdrop", &Text::backdrop)
       .field("backdropPadding", &Text::backdropPadding)
       .op("setText", &Text::setText);

@@ -60,12 +60,11 @@ inline std::vector<char*> argPointers(std::vector<std::string>& strings) {
   return p;
 }
 
-/// Runs NN_GAME_BINARY with `args` and `env`, standard input from `input` (a file), standard output
-/// and error into files in `dir`; waits for it to end.
-inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> env,
-                       const std::filesystem::path& input, const std::filesystem::path& dir) {
+/// Runs `args` (the program looked up in PATH when it names no folder) with `env`, standard input
+/// from `input` (a file), standard output and error into files in `dir`; waits for it to end.
+inline GameRun runProgram(std::vector<std::string> args, std::vector<std::string> env,
+                          const std::filesystem::path& input, const std::filesystem::path& dir) {
   const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-  args.insert(args.begin(), NN_GAME_BINARY);
   auto argv = argPointers(args);
   auto envp = argPointers(env);
   posix_spawn_file_actions_t files;
@@ -75,10 +74,10 @@ inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> e
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   GameRun r;
-  int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << NN_GAME_BINARY;
+    ADD_FAILURE() << "cannot start " << args[0];
     return r;
   }
   int status = 0;
@@ -87,6 +86,13 @@ inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> e
   r.out = readFile(out);
   r.err = readFile(err);
   return r;
+}
+
+/// Runs NN_GAME_BINARY with `args`, as runProgram does.
+inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> env,
+                       const std::filesystem::path& input, const std::filesystem::path& dir) {
+  args.insert(args.begin(), NN_GAME_BINARY);
+  return runProgram(std::move(args), std::move(env), input, dir);
 }
 
 }  // namespace nn::test

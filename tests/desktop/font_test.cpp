@@ -58,10 +58,7 @@ TEST_F(FontLayout, WrapsAtWordsAndScalesWithTheSize) {
   EXPECT_NEAR(font->measure("abc", 40), 2 * font->measure("abc", 20), 0.01f);
 }
 
-TEST_F(FontLayout, DecodesUtf8AndReplacesMissingGlyphs) {
-  EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac"), (std::u32string{U'a', U'\u00e9', U'\u20ac'}));
-  EXPECT_EQ(decodeUtf8("\xff"), std::u32string{U'\uFFFD'});
-  EXPECT_EQ(decodeUtf8("\xc3"), std::u32string{U'\uFFFD'});
+TEST_F(FontLayout, ReplacesMissingGlyphs) {
   // The euro sign is outside the baked range: it takes the place of a question mark.
   auto q = font->layout(parseRichText("\xe2\x82\xac", {1, 1, 1, 1}), {0, 0, 100, 100}, 20, TextAlignment::UpperLeft);
   auto m = font->layout(parseRichText("?", {1, 1, 1, 1}), {0, 0, 100, 100}, 20, TextAlignment::UpperLeft);
@@ -94,6 +91,32 @@ TEST(FontFiles, MissingOrBadFileIsNamed) {
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
   EXPECT_FALSE(FontAtlas::load(NN_FIXTURES_DIR "/scenes/loader_small.json", 32, error));
   EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+}
+
+// The headless game decides a text's lines with estimated widths; for the game's objectives in the
+// objective list's box, at the reference size and on a larger screen, they break as the font does.
+TEST_F(FontLayout, EstimatedWidthsBreakTheObjectivesWhereTheFontDoes) {
+  const std::vector<std::string> objectives = {
+      "Baby is Hungry! Find & Give Milk Bottle to Baby!", "Baby is Hungry!Find & Give Milk Bottle to Baby!",
+      "Baby is Angry! Find Magic Calming Axe!", "Baby is Sleepy! PickUp and Drop in Bed!",
+      "Now Pick Baby Up and Calm Him Down!", "Use Magic Axe to Calm Baby Down!", "Door is Locked! Find The Key!",
+      "Now Change the Babies Dirty Diaper!", "Baby is Dirty! Take Baby to Bath Room!"};
+  auto texts = [](const std::vector<TextLine>& lines) {
+    std::vector<std::string> out;
+    for (const TextLine& l : lines) out.push_back(lineText(l));
+    return out;
+  };
+  for (float scale : {1.0f, 1.5f})
+    for (const std::string& o : objectives) {
+      SCOPED_TRACE(o + " at scale " + std::to_string(scale));
+      const auto runs = parseRichText(o, {1, 1, 1, 1});
+      const float width = 532 * scale, px = 26 * scale;
+      EXPECT_EQ(texts(breakLines(runs, width, px, estimatedTextMetrics(false))), texts(breakLines(runs, width, px, *font)));
+      EXPECT_NEAR(estimatedTextMetrics(false).lineHeight(px), font->lineHeight(px), 0.05f * px);
+      float estimated = 0;
+      for (char32_t cp : decodeUtf8(o)) estimated += estimatedTextMetrics(false).advance(cp, px);
+      EXPECT_NEAR(estimated, font->measure(o, px), 0.06f * font->measure(o, px));
+    }
 }
 
 }  // namespace

@@ -135,6 +135,38 @@ TEST_F(WindowedGame, LevelThreePickUpShowsTheNewObjectiveInTheHud) {
   EXPECT_GT(bands[1].brightest, bands[0].brightest + 25) << seen;
 }
 
+TEST_F(WindowedGame, ALongObjectiveListShowsItsNewestLineInsideItsBox) {
+  const fs::path shot = dir / "frame.png";
+  // In level 7 the nursery door slams when the player reaches it; every press on it then adds
+  // "Door is Locked! Find The Key!" to the list.
+  std::string script =
+      "wait 1\n"
+      "click Canvas/ObjectivePanel/Window/CloseButton\n"
+      "walk @LevelManager.lvl6BedRoomDoor 1.2\n"
+      "aim @LevelManager.lvl6BedRoomDoor\n";
+  for (int i = 0; i < 40; ++i) script += "press Fire1\n";
+  script += "get @GamePlayManager.objText\nscreenshot " + shot.string() + "\nquit\n";
+  ShellRun r = play("--level 7", script);
+  ASSERT_EQ(r.status, 0) << r.out << stderrText();
+  std::string::size_type locked = 0;
+  int presses = 0;
+  while ((locked = r.out.find("Door is Locked!", locked + 1)) != std::string::npos) ++presses;
+  EXPECT_EQ(presses, 40) << r.out;
+
+  gfx::PixelImage img;
+  std::string error;
+  ASSERT_TRUE(gfx::loadPng(shot, img, error)) << error;
+  // The box spans 24..584 across and 24..324 down. Greyed lines fill it, and the last of them,
+  // drawn brighter, is the newest: it shows inside the box rather than somewhere below the screen.
+  auto bands = textBands(img, 24, 24, 584, 324);
+  std::string seen;
+  for (const Band& b : bands) seen += " [" + std::to_string(b.top) + ".." + std::to_string(b.bottom) + " max " + std::to_string(b.brightest) + "]";
+  ASSERT_GE(bands.size(), 8u) << seen;
+  const Band& newest = bands.back();
+  EXPECT_LT(newest.bottom, 324) << seen;
+  for (size_t i = 0; i + 1 < bands.size(); ++i) EXPECT_GT(newest.brightest, bands[i].brightest + 25) << seen;
+}
+
 TEST_F(WindowedGame, FrameStatsReportPercentiles) {
   ShellRun r = play("--level 3 --frames 30 --frame-stats", "");
   ASSERT_EQ(r.status, 0) << r.out << stderrText();

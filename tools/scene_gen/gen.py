@@ -550,8 +550,11 @@ def rt(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
 STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1))
 
 
-def text(name, value, size, rect, align="MiddleCenter", color="#FFFFFF", bold=False, backdrop=None, padding=None):
+def text(name, value, size, rect, align="MiddleCenter", color="#FFFFFF", bold=False, backdrop=None, padding=None,
+         overflow=None):
     c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
+    if overflow:
+        c["verticalOverflow"] = overflow
     if bold:
         c["bold"] = True
     if backdrop:
@@ -595,10 +598,11 @@ HUD = {
     "name": "HUD", "components": [rt(**STRETCH)],
     "children": [
         # The list's plate fits its lines: it grows with each objective and leaves the view free.
+        # A long list keeps its newest lines in the box; the older ones scroll away above.
         {"name": "ObjectiveBox",
          "components": [rt((0, 1), (0, 1), (24, -24), (560, 300), pivot=(0, 1))],
          "children": [text("ObjectiveList", "", 26, rt(**STRETCH, size=(-28, -24)), align="UpperLeft",
-                           backdrop="#080E28E6", padding=(14, 12))]},
+                           backdrop="#080E28E6", padding=(14, 12), overflow="KeepLast")]},
         {"name": "Crosshair", "components": [rt((0.5, 0.5), (0.5, 0.5), size=(10, 10)),
                                              {"type": "Image", "sprite": "circle", "color": "#FFFFFFB0",
                                               "raycastTarget": False}]},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 
 namespace nn {
@@ -58,6 +60,23 @@ TEST(ApplicationTest, OpenUrlTakesOnlyCleanWebAddresses) {
       EXPECT_EQ(log.lines()[0].text.find_first_of(std::string("\n\t\x7f\0", 4)), std::string::npos);
     }
   }
+}
+
+TEST(ApplicationTest, TheDesktopOpenerSaysSoWhenThereIsNoUrlHandler) {
+  Log log;
+  log.setEcho(false);
+  Application app(log);
+  app.setUrlOpener(makeDesktopUrlOpener(log));
+  const char* path = std::getenv("PATH");
+  const std::string oldPath = path ? path : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_TRUE(app.openUrl("https://example.org/"));
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log.lines()[0].text, "open URL https://example.org/");
+  EXPECT_EQ(log.lines()[1].level, LogLevel::warning);
+  EXPECT_NE(log.lines()[1].text.find("could not start"), std::string::npos) << log.lines()[1].text;
+  EXPECT_NE(log.lines()[1].text.find("https://example.org/"), std::string::npos) << log.lines()[1].text;
 }
 
 TEST(ApplicationTest, QuitAndHostSettings) {

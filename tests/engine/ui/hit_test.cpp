@@ -109,8 +109,9 @@ TEST_F(UiDrawList, ItemsComeInDrawingOrderInScreenPixels) {
   EXPECT_EQ(items[2].backdrop, (Color{0, 0, 0, 0.8f}));
   EXPECT_EQ(items[2].backdropPadding, (Vec2{20, 8}));
   EXPECT_FLOAT_EQ(items[1].scale, 2);
-  ASSERT_EQ(items[2].runs.size(), 1u);
-  EXPECT_EQ(items[2].runs[0].color, (Color{1, 0, 0, 1}));
+  ASSERT_EQ(items[2].lines.size(), 1u);
+  EXPECT_EQ(lineText(items[2].lines[0]), "II");
+  EXPECT_EQ(items[2].lines[0][0].color, (Color{1, 0, 0, 1}));
   EXPECT_EQ(items[3].object, &fade->object());
   EXPECT_EQ(items[3].sortOrder, 1);
 
