@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/ads/name_table.h"
+
 namespace nn::adnet {
 
 namespace {
+constexpr std::array<const char*, 4> kKindNames = {"interstitial", "rewarded", "rewarded interstitial", "app open"};
 constexpr std::array<const char*, 7> kAnchorNames = {"Top",      "Bottom",      "TopLeft", "TopRight",
                                                      "BottomLeft", "BottomRight", "Center"};
 }
@@ -18,27 +21,14 @@ std::string ResponseInfo::toString() const {
   return fmt::format("adapter {}, response {}", adapterName, responseId);
 }
 
-const char* kindName(FullScreenKind k) {
-  switch (k) {
-    case FullScreenKind::Interstitial: return "interstitial";
-    case FullScreenKind::Rewarded: return "rewarded";
-    case FullScreenKind::RewardedInterstitial: return "rewarded interstitial";
-    case FullScreenKind::AppOpen: return "app open";
-  }
-  return "?";
-}
+const char* kindName(FullScreenKind k) { return detail::nameIn(kKindNames, k); }
 
 const char* bannerSizeName(BannerSize s) { return s == BannerSize::Standard ? "standard" : "medium rectangle"; }
 
-const char* anchorName(BannerAnchor a) {
-  const auto i = static_cast<size_t>(a);
-  return i < kAnchorNames.size() ? kAnchorNames[i] : "?";
-}
+const char* anchorName(BannerAnchor a) { return detail::nameIn(kAnchorNames, a); }
 
 std::optional<BannerAnchor> anchorFromName(std::string_view name) {
-  for (size_t i = 0; i < kAnchorNames.size(); ++i)
-    if (name == kAnchorNames[i]) return static_cast<BannerAnchor>(i);
-  return std::nullopt;
+  return detail::valueIn<BannerAnchor>(kAnchorNames, name);
 }
 
 }  // namespace nn::adnet

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/name_table.h"
+
 namespace nn::adnet {
 
 namespace {
@@ -16,6 +18,10 @@ using json = nlohmann::json;
 
 constexpr std::array<const char*, kFormatCount> kFormatNames = {
     "interstitial", "rewarded", "rewardedinterstitial", "appopen", "banner1", "banner2", "mrec"};
+constexpr std::array<const char*, 2> kNetworkNames = {"primary", "secondary"};
+constexpr std::array<const char*, 4> kFillNames = {"yes", "no", "error", "showfail"};
+constexpr std::array<const char*, 3> kViewerNames = {"wait", "watch", "close"};
+constexpr std::array<const char*, 2> kDeliveryNames = {"worker", "main"};
 
 // Walks one JSON document, keeping the pointer of the value at hand for the error text.
 class Reader {
@@ -78,21 +84,7 @@ class Reader {
   const std::string& source_;
 };
 
-std::optional<Fill> fillFromName(std::string_view s) {
-  for (Fill f : {Fill::Yes, Fill::No, Fill::Error, Fill::ShowFail})
-    if (s == fillName(f)) return f;
-  return std::nullopt;
-}
-std::optional<Viewer> viewerFromName(std::string_view s) {
-  for (Viewer v : {Viewer::Wait, Viewer::Watch, Viewer::Close})
-    if (s == viewerName(v)) return v;
-  return std::nullopt;
-}
-std::optional<Delivery> deliveryFromName(std::string_view s) {
-  if (s == "worker") return Delivery::Worker;
-  if (s == "main") return Delivery::MainThread;
-  return std::nullopt;
-}
+std::optional<Delivery> deliveryFromName(std::string_view s) { return detail::valueIn<Delivery>(kDeliveryNames, s); }
 
 constexpr const char* kFormatChoices =
     "\"interstitial\", \"rewarded\", \"rewardedinterstitial\", \"appopen\", \"banner1\", \"banner2\", \"mrec\"";
@@ -133,24 +125,10 @@ void readNetwork(const Reader& r, const json& v, const std::string& p, Network n
 
 }  // namespace
 
-const char* networkName(Network n) { return n == Network::Primary ? "primary" : "secondary"; }
-
-const char* formatName(Format f) {
-  const auto i = static_cast<size_t>(f);
-  return i < kFormatNames.size() ? kFormatNames[i] : "?";
-}
-
-std::optional<Network> networkFromName(std::string_view name) {
-  if (name == "primary") return Network::Primary;
-  if (name == "secondary") return Network::Secondary;
-  return std::nullopt;
-}
-
-std::optional<Format> formatFromName(std::string_view name) {
-  for (size_t i = 0; i < kFormatNames.size(); ++i)
-    if (name == kFormatNames[i]) return static_cast<Format>(i);
-  return std::nullopt;
-}
+const char* networkName(Network n) { return detail::nameIn(kNetworkNames, n); }
+const char* formatName(Format f) { return detail::nameIn(kFormatNames, f); }
+std::optional<Network> networkFromName(std::string_view name) { return detail::valueIn<Network>(kNetworkNames, name); }
+std::optional<Format> formatFromName(std::string_view name) { return detail::valueIn<Format>(kFormatNames, name); }
 
 bool serves(Network network, Format format) {
   return network == Network::Primary || format == Format::Interstitial || format == Format::Rewarded;
@@ -158,24 +136,10 @@ bool serves(Network network, Format format) {
 
 bool isFullScreen(Format f) { return f != Format::Banner1 && f != Format::Banner2 && f != Format::Mrec; }
 
-const char* fillName(Fill f) {
-  switch (f) {
-    case Fill::Yes: return "yes";
-    case Fill::No: return "no";
-    case Fill::Error: return "error";
-    case Fill::ShowFail: return "showfail";
-  }
-  return "?";
-}
-
-const char* viewerName(Viewer v) {
-  switch (v) {
-    case Viewer::Wait: return "wait";
-    case Viewer::Watch: return "watch";
-    case Viewer::Close: return "close";
-  }
-  return "?";
-}
+const char* fillName(Fill f) { return detail::nameIn(kFillNames, f); }
+std::optional<Fill> fillFromName(std::string_view name) { return detail::valueIn<Fill>(kFillNames, name); }
+const char* viewerName(Viewer v) { return detail::nameIn(kViewerNames, v); }
+std::optional<Viewer> viewerFromName(std::string_view name) { return detail::valueIn<Viewer>(kViewerNames, name); }
 
 AdsConfig parseAdsConfig(std::string_view text, const std::string& source) {
   json doc;

@@ -40,6 +40,7 @@ enum class Fill {
 };
 /// "yes", "no", "error", "showfail".
 const char* fillName(Fill f);
+std::optional<Fill> fillFromName(std::string_view name);
 
 /// How the viewer leaves a full-screen ad on its own.
 enum class Viewer {
@@ -49,6 +50,7 @@ enum class Viewer {
 };
 /// "wait", "watch", "close".
 const char* viewerName(Viewer v);
+std::optional<Viewer> viewerFromName(std::string_view name);
 
 inline constexpr double kMaxSeconds = 3600;
 

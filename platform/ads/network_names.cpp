@@ -2,65 +2,29 @@
 #include <array>
 
 #include "platform/ads/consent_service.h"
+#include "platform/ads/name_table.h"
 #include "platform/ads/secondary_network.h"
 
 namespace nn::adnet {
 
 namespace {
 constexpr std::array<const char*, 4> kConsentNames = {"unknown", "required", "notrequired", "obtained"};
-}
+constexpr std::array<const char*, 2> kInitErrorNames = {"INTERNAL_ERROR", "INVALID_ARGUMENT"};
+constexpr std::array<const char*, 5> kLoadErrorNames = {"INITIALIZE_FAILED", "INTERNAL_ERROR", "INVALID_ARGUMENT",
+                                                        "NO_FILL", "TIMEOUT"};
+constexpr std::array<const char*, 8> kShowErrorNames = {"NOT_INITIALIZED",  "NOT_READY",     "VIDEO_PLAYER_ERROR",
+                                                        "INVALID_ARGUMENT", "NO_CONNECTION", "ALREADY_SHOWING",
+                                                        "INTERNAL_ERROR",   "TIMEOUT"};
+constexpr std::array<const char*, 3> kCompletionNames = {"COMPLETED", "SKIPPED", "UNKNOWN"};
+}  // namespace
 
-const char* consentStatusName(ConsentStatus s) {
-  const auto i = static_cast<size_t>(s);
-  return i < kConsentNames.size() ? kConsentNames[i] : "?";
-}
-
+const char* consentStatusName(ConsentStatus s) { return detail::nameIn(kConsentNames, s); }
 std::optional<ConsentStatus> consentStatusFromName(std::string_view name) {
-  for (size_t i = 0; i < kConsentNames.size(); ++i)
-    if (name == kConsentNames[i]) return static_cast<ConsentStatus>(i);
-  return std::nullopt;
+  return detail::valueIn<ConsentStatus>(kConsentNames, name);
 }
-
-const char* errorName(SecondaryInitError e) {
-  switch (e) {
-    case SecondaryInitError::InternalError: return "INTERNAL_ERROR";
-    case SecondaryInitError::InvalidArgument: return "INVALID_ARGUMENT";
-  }
-  return "?";
-}
-
-const char* errorName(SecondaryLoadError e) {
-  switch (e) {
-    case SecondaryLoadError::InitializeFailed: return "INITIALIZE_FAILED";
-    case SecondaryLoadError::InternalError: return "INTERNAL_ERROR";
-    case SecondaryLoadError::InvalidArgument: return "INVALID_ARGUMENT";
-    case SecondaryLoadError::NoFill: return "NO_FILL";
-    case SecondaryLoadError::Timeout: return "TIMEOUT";
-  }
-  return "?";
-}
-
-const char* errorName(SecondaryShowError e) {
-  switch (e) {
-    case SecondaryShowError::NotInitialized: return "NOT_INITIALIZED";
-    case SecondaryShowError::NotReady: return "NOT_READY";
-    case SecondaryShowError::VideoPlayerError: return "VIDEO_PLAYER_ERROR";
-    case SecondaryShowError::InvalidArgument: return "INVALID_ARGUMENT";
-    case SecondaryShowError::NoConnection: return "NO_CONNECTION";
-    case SecondaryShowError::AlreadyShowing: return "ALREADY_SHOWING";
-    case SecondaryShowError::InternalError: return "INTERNAL_ERROR";
-    case SecondaryShowError::Timeout: return "TIMEOUT";
-  }
-  return "?";
-}
-
-const char* completionName(CompletionState s) {
-  switch (s) {
-    case CompletionState::Completed: return "COMPLETED";
-    case CompletionState::Skipped: return "SKIPPED";
-    case CompletionState::Unknown: return "UNKNOWN";
-  }
-  return "?";
-}
+const char* errorName(SecondaryInitError e) { return detail::nameIn(kInitErrorNames, e); }
+const char* errorName(SecondaryLoadError e) { return detail::nameIn(kLoadErrorNames, e); }
+const char* errorName(SecondaryShowError e) { return detail::nameIn(kShowErrorNames, e); }
+const char* completionName(CompletionState s) { return detail::nameIn(kCompletionNames, s); }
 
 }  // namespace nn::adnet

@@ -36,8 +36,16 @@ void SimState::leaveLocked(bool watched) {
   onScreen.reset();
   if (left.primary) {
     if (watched && left.ad.rewarded) {
-      const RewardCallback onReward = std::exchange(left.primary->onReward, {});
-      if (!left.primary->destroyed) deliverCall(0, onReward, Reward{"reward", 1});
+      // Read when due, so an ad destroyed meanwhile grants nothing; taken, so it grants once.
+      SimulationCore* c = core.get();
+      c->schedule(0, [c, ad = left.primary] {
+        RewardCallback onReward;
+        {
+          std::lock_guard lock(c->mutex());
+          if (!ad->destroyed) onReward = std::exchange(ad->onReward, {});
+        }
+        if (onReward) onReward(Reward{"reward", 1});
+      });
     }
     deliverEvent(0, left.primary, &FullScreenAdEvents::closed);
     return;

@@ -17,7 +17,10 @@ SimulationCore::~SimulationCore() { stop(); }
 
 void SimulationCore::start() {
   std::lock_guard lock(mutex_);
-  if (!worker_.joinable() && !stopping_) worker_ = std::thread([this] { run(); });
+  if (started_ || stopping_) return;
+  started_ = true;
+  worker_ = std::thread([this] { run(); });
+  workerId_ = worker_.get_id();
 }
 
 void SimulationCore::stop() {
@@ -29,6 +32,8 @@ void SimulationCore::stop() {
   }
   wake_.notify_all();
   idle_.notify_all();
+  // Only stop() touches worker_ after start(), and only one stop() gets past this point.
+  std::lock_guard joining(join_);
   if (worker_.joinable()) worker_.join();
   // Work already posted to the main thread checks this before it calls anything.
   std::lock_guard delivery(delivery_);
@@ -55,13 +60,13 @@ void SimulationCore::advance(double seconds) {
 }
 
 bool SimulationCore::idleLocked() const {
-  return stopping_ || !worker_.joinable() ||
+  return stopping_ || !started_ ||
          (!busy_ && (pending_.empty() || pending_.begin()->first.first > nowLocked()));
 }
 
 void SimulationCore::settle() {
   std::unique_lock lock(mutex_);
-  if (std::this_thread::get_id() == worker_.get_id()) return;
+  if (std::this_thread::get_id() == workerId_) return;
   wake_.notify_all();
   idle_.wait(lock, [this] { return idleLocked(); });
 }

@@ -80,9 +80,11 @@ class SimulationCore : public std::enable_shared_from_this<SimulationCore> {
   std::multimap<std::pair<double, std::uint64_t>, Entry> pending_;
   std::uint64_t seq_ = 0;
   double offset_ = 0;
-  bool stopping_ = false, busy_ = false, inStep_ = false;
+  bool started_ = false, stopping_ = false, busy_ = false, inStep_ = false;
   double stepDue_ = 0;
   std::thread worker_;
+  std::thread::id workerId_;
+  std::mutex join_;
 
   std::recursive_mutex delivery_;
   bool stopped_ = false;  // guarded by delivery_

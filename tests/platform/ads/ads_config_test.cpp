@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ads/ad_types.h"
+
 namespace nn::adnet {
 namespace {
 
@@ -150,7 +152,11 @@ TEST(AdsConfigTest, LoadsAFileAndNamesAFileItCannotRead) {
 TEST(AdsConfigTest, NamesRoundTrip) {
   for (int i = 0; i < kFormatCount; ++i) EXPECT_EQ(formatFromName(formatName(static_cast<Format>(i))), static_cast<Format>(i));
   for (Network n : {Network::Primary, Network::Secondary}) EXPECT_EQ(networkFromName(networkName(n)), n);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(anchorFromName(anchorName(static_cast<BannerAnchor>(i))), static_cast<BannerAnchor>(i));
+  EXPECT_STREQ(anchorName(BannerAnchor::BottomLeft), "BottomLeft");
+  for (Fill f : {Fill::Yes, Fill::No, Fill::Error, Fill::ShowFail}) EXPECT_EQ(fillFromName(fillName(f)), f);
   EXPECT_FALSE(formatFromName("Interstitial"));
+  EXPECT_FALSE(anchorFromName("Centre"));
   EXPECT_FALSE(networkFromName("tertiary"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include "engine/core/log.h"
@@ -70,25 +71,44 @@ TEST_F(SimulatedAdsTest, OnTheRealClockLoadsAnswerAfterTheirLoadTimeInRealSecond
   EXPECT_GE(waited.get(), 0.05);
 }
 
+// Holds a handler on the networks' thread while another thread makes a call that must wait for
+// it (destroy, shutdown), and tells whether that call returned while the handler still ran.
+class HeldHandler {
+ public:
+  /// Inside the handler: holds it until the call has had time to block.
+  void hold() {
+    entered_ = true;
+    while (!released_) std::this_thread::yield();
+    returnedWhileHeld_ = returnedWhileHeld_ || returned_;
+  }
+  /// Waits for the handler, makes `call` on a thread of its own, then releases the handler.
+  void whileHeld(const std::function<void()>& call) {
+    while (!entered_) std::this_thread::yield();
+    std::thread caller([&] {
+      call();
+      returned_ = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    released_ = true;
+    caller.join();
+  }
+  bool returnedWhileHeld() const { return returnedWhileHeld_; }
+  /// True once the call has returned.
+  bool returned() const { return returned_; }
+
+ private:
+  std::atomic<bool> entered_ = false, released_ = false, returned_ = false, returnedWhileHeld_ = false;
+};
+
 TEST_F(SimulatedAdsTest, DestroyWaitsForTheAdsHandlerRunningOnTheNetworksThreadAndStopsTheRest) {
-  std::atomic<bool> inHandler = false, release = false, destroyed = false, lateEvent = false;
+  HeldHandler held;
+  std::atomic<bool> lateEvent = false;
   const auto ad = load(FullScreenKind::Interstitial, "i");
-  ad->setEvents({.impression = [&] { lateEvent = lateEvent || destroyed; },
-                 .opened = [&] {
-                   inHandler = true;
-                   while (!release) std::this_thread::yield();
-                   EXPECT_FALSE(destroyed) << "destroy returned while the handler ran";
-                 }});
+  ad->setEvents({.impression = [&] { lateEvent = lateEvent || held.returned(); }, .opened = [&] { held.hold(); }});
   ad->show();
-  while (!inHandler) std::this_thread::yield();
-  std::thread destroyer([&] {
-    ad->destroy();
-    destroyed = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  release = true;
-  destroyer.join();
+  held.whileHeld([&] { ad->destroy(); });
   ads().settle();
+  EXPECT_FALSE(held.returnedWhileHeld()) << "destroy returned while the handler ran";
   EXPECT_FALSE(lateEvent) << "an event of a destroyed ad was delivered";
   EXPECT_FALSE(ads().showing());
 }
@@ -103,33 +123,22 @@ TEST_F(SimulatedAdsTest, AnAdOrBannerMayBeDestroyedFromItsOwnHandler) {
   ads().advance(0.5);
   EXPECT_EQ(rec_.take(), Lines{"load i"});
   EXPECT_TRUE(ads().banners().empty());
-  // Break the handles' cycles through their own handlers.
-  ad->setEvents({});
-  banner->setEvents({});
 }
 
 TEST_F(SimulatedAdsTest, ShutdownWithRequestsInFlightWaitsForTheRunningHandlerAndDropsTheRest) {
-  std::atomic<bool> inHandler = false, release = false, shutDown = false;
+  HeldHandler held;
   std::atomic<int> calls = 0;
   ads().primary().initialize([&](const InitStatus&) {
     ++calls;
-    inHandler = true;
-    while (!release) std::this_thread::yield();
-    EXPECT_FALSE(shutDown) << "shutdown returned while a handler ran";
+    held.hold();
   });
   for (int i = 0; i < 20; ++i) ads().primary().load(FullScreenKind::Rewarded, "r", {}, [&](auto, auto) { ++calls; });
   ads().secondary().load("p", {.failedToLoad = [&](auto&&...) { ++calls; }});
   std::thread advancer([this] { ads_->advance(0.2); });
-  while (!inHandler) std::this_thread::yield();
-  std::thread stopper([&] {
-    ads_->shutdown();
-    shutDown = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  release = true;
-  stopper.join();
+  held.whileHeld([this] { ads_->shutdown(); });
   advancer.join();
   ads_->advance(10);
+  EXPECT_FALSE(held.returnedWhileHeld()) << "shutdown returned while a handler ran";
   EXPECT_EQ(calls, 1);
 }
 
