@@ -636,7 +636,7 @@ HUD = {
         {"name": "PauseButton",
          "components": [rt((1, 1), (1, 1), (-24, -24), (80, 80), pivot=(1, 1)),
                         {"type": "Image", "sprite": "button", "color": "#FFFFFF"},
-                        {"type": "Button", "onClick": [bind("pauseGame")], **BUTTON_STATES}],
+                        {"type": "Button", "onClick": [bind("pauseGame")], "role": "Pause", **BUTTON_STATES}],
          "children": [{"name": "Icon", "components": [rt(**STRETCH, size=(-30, -30)),
                                                       {"type": "Image", "sprite": "pause", "color": "#F2F2F2",
                                                        "raycastTarget": False}]}]},
