@@ -71,6 +71,7 @@ int run(const nn::AppOptions& options) {
   std::unique_ptr<nn::DesktopRuntime> desktop;
   if (!options.headless) {
     nn::DesktopOptions windowOptions;
+    windowOptions.title = "Night Nursery";
     windowOptions.fullscreen = options.fullscreen;
     std::string error;
     desktop = nn::DesktopRuntime::open(windowOptions, error);

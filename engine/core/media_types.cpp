@@ -5,6 +5,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/light.h"
 #include "engine/core/reflection.h"
+#include "engine/media/look.h"
 
 namespace nn {
 
@@ -45,6 +46,7 @@ void registerMediaTypes(TypeRegistry& r) {
       .op("setTrigger", &Animator::setTrigger)
       .op("resetTrigger", &Animator::resetTrigger)
       .op("applyLookAt", &Animator::applyLookAt);
+  registerLookType(r);
 }
 
 }  // namespace nn

@@ -4,7 +4,7 @@
 
 #include "engine/core/audio.h"
 #include "engine/core/world.h"
-#include "engine/desktop/clip_synth.h"
+#include "engine/desktop/clip_book.h"
 
 namespace nn::audio {
 namespace {
@@ -22,10 +22,18 @@ std::unique_ptr<AudioDevice> AudioDevice::open(World& world) {
   // The clips are low tones and rough noise, which lose little above 11 kHz; half the output rate
   // halves their synthesis time and memory.
   constexpr int kClipRate = kRate / 2;
-  auto mixer = std::make_unique<Mixer>(kRate, kClipRate);
+  ClipBook book;
+  try {
+    book = ClipBook::load(world.def().assetsDir / "sounds" / "clips.json");
+  } catch (const ClipBookError& e) {
+    // A broken clip file costs the sounds, not the game: every clip is then the default tone.
+    world.log().error(std::string("sound clips: ") + e.what());
+  }
+  const std::vector<std::string> names = book.names();
+  auto mixer = std::make_unique<Mixer>(kRate, kClipRate, std::move(book));
   // Synthesis is a good part of start-up; it runs beside the first frames instead of before them.
   mixer->synthesizeInBackground();
-  for (const std::string& name : clipNames()) world.audio().setClipLength(name, mixer->clipSeconds(name));
+  for (const std::string& name : names) world.audio().setClipLength(name, mixer->clipSeconds(name));
   d->mixer_ = mixer.get();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};

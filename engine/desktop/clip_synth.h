@@ -1,18 +1,53 @@
 #pragma once
-// The game's sound clips, synthesised from noise and tones: nothing is read from sound files.
-// Known names (see clipNames) get a sound made for them; any other name gets a soft, short tone
-// so a scene with a new clip is never silent or broken.
+// Sound clips synthesised from noise and tones: nothing is read from sound files. A recipe names
+// one of the generators below and its settings; the game's recipes, by clip name, are data
+// (see clip_book.h).
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <vector>
 
 namespace nn::audio {
 
+enum class ClipKind {
+  /// A soft tone at `pitch` that dies away quickly (what a clip without a recipe gets).
+  Tone,
+  /// Long wailing syllables of a voiced tone around `pitch`.
+  Wail,
+  /// Quick "ha" syllables around `pitch`.
+  Laugh,
+  /// A crack, then a long low rumble.
+  Thunder,
+  /// A rough buzzing saw from `pitch` up, rising and falling.
+  Growl,
+  /// A harsh rising tone from `pitch` with noise.
+  Scream,
+  /// A short tick at `pitch`.
+  Click,
+  /// A dull knock falling from `pitch`.
+  Thud,
+  /// A slow minor drone with a bell playing `notes` over it, one every 2 s, made to loop.
+  Music,
+  /// A steady tone at `pitch` mixed with rough noise (`noise` 0..1 of it).
+  Hum,
+};
+
+struct ClipRecipe {
+  ClipKind kind = ClipKind::Tone;
+  float seconds = 0.4f;
+  /// Hz; what it sets depends on the kind.
+  float pitch = 440;
+  float noise = 0;
+  /// Seed of the noise: two clips of one kind sound apart with different seeds.
+  std::uint32_t seed = 1;
+  /// Music only, Hz.
+  std::vector<float> notes;
+
+  bool operator==(const ClipRecipe&) const = default;
+};
+
 /// Mono samples in -1..1 at `sampleRate` Hz; never empty. Safe to call from any thread.
-std::vector<float> synthesizeClip(const std::string& name, int sampleRate);
-/// How many samples synthesizeClip(name, sampleRate) returns, without making them.
-size_t clipSampleCount(const std::string& name, int sampleRate);
-/// The names synthesizeClip has a sound of its own for.
-std::vector<std::string> clipNames();
+std::vector<float> synthesizeClip(const ClipRecipe& recipe, int sampleRate);
+/// How many samples synthesizeClip(recipe, sampleRate) returns, without making them.
+size_t clipSampleCount(const ClipRecipe& recipe, int sampleRate);
 
 }  // namespace nn::audio

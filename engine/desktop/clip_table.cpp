@@ -4,12 +4,11 @@
 #include <cmath>
 #include <system_error>
 
-#include "engine/desktop/clip_synth.h"
 
 namespace nn::audio {
 
-ClipTable::ClipTable(int sampleRate) : rate_(sampleRate) {
-  for (const std::string& name : clipNames()) {
+ClipTable::ClipTable(int sampleRate, ClipBook book) : rate_(sampleRate), book_(std::move(book)) {
+  for (const std::string& name : book_.names()) {
     if (index_.count(name)) continue;
     index_.emplace(name, slots_.size());
     auto slot = std::make_unique<Slot>();
@@ -20,7 +19,7 @@ ClipTable::ClipTable(int sampleRate) : rate_(sampleRate) {
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
   // Short clips are the one-shots a player triggers; the long ones are loops that may start late.
   std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-    return clipSampleCount(slots_[a]->name, rate_) < clipSampleCount(slots_[b]->name, rate_);
+    return clipSampleCount(book_.recipe(slots_[a]->name), rate_) < clipSampleCount(book_.recipe(slots_[b]->name), rate_);
   });
 }
 
@@ -62,7 +61,7 @@ void ClipTable::work() {
 }
 
 std::unique_ptr<const Clip> ClipTable::make(const std::string& name) const {
-  const std::vector<float> samples = synthesizeClip(name, rate_);
+  const std::vector<float> samples = synthesizeClip(book_.recipe(name), rate_);
   auto clip = std::make_unique<Clip>();
   clip->samples.resize(samples.size());
   for (size_t i = 0; i < samples.size(); ++i)
@@ -108,7 +107,7 @@ int ClipTable::indexOf(const std::string& name) const {
 }
 
 float ClipTable::seconds(const std::string& name) const {
-  return static_cast<float>(clipSampleCount(name, rate_)) / static_cast<float>(rate_);
+  return static_cast<float>(clipSampleCount(book_.recipe(name), rate_)) / static_cast<float>(rate_);
 }
 
 size_t ClipTable::readyCount() const {

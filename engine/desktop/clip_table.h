@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/desktop/clip_book.h"
+
 namespace nn::audio {
 
 /// One synthesised clip: samples at the table's rate, full scale at +-32767.
@@ -22,8 +24,8 @@ struct Clip {
 
 class ClipTable {
  public:
-  /// A table of the clips clip_synth knows by name, none made yet.
-  explicit ClipTable(int sampleRate);
+  /// A table of the clips `book` has recipes for, none made yet.
+  explicit ClipTable(int sampleRate, ClipBook book = {});
   /// Stops the worker after the clip it has in hand and joins it.
   ~ClipTable();
   ClipTable(const ClipTable&) = delete;
@@ -38,7 +40,7 @@ class ClipTable {
   void waitUntilFilled();
 
   /// The clip of `name`, made now on this thread unless it is ready or the worker has it in hand
-  /// (then this waits for that one clip). Any name works; unknown ones get clip_synth's soft tone.
+  /// (then this waits for that one clip). Any name works; unknown ones get the book's default tone.
   /// Never called from the audio callback.
   const Clip& get(const std::string& name);
   /// Index of a known clip for readyAt(), or -1 for a name made only on demand.
@@ -65,6 +67,7 @@ class ClipTable {
   void work();
 
   const int rate_;
+  const ClipBook book_;
   std::vector<std::unique_ptr<Slot>> slots_;        // fixed after construction
   std::unordered_map<std::string, size_t> index_;   // fixed after construction
   std::vector<size_t> order_;                       // the worker's order: shortest first

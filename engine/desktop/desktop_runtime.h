@@ -19,7 +19,8 @@ class World;
 class Console;
 
 struct DesktopOptions {
-  std::string title = "Night Nursery";
+  /// The window's title; the game names itself.
+  std::string title;
   /// Window size in screen coordinates; the drawable may be larger on dense displays.
   int width = 1280, height = 720;
   bool fullscreen = false;

@@ -104,7 +104,7 @@ void InputMapper::pause(World& world) {
   // The pause button the player could reach; under a panel it is covered and P does nothing there.
   for (Component* c : world.findComponents(World::typeOf<Button>())) {
     auto* b = static_cast<Button*>(c);
-    if (b->object().name().find("Pause") == std::string::npos || !b->canInteract()) continue;
+    if (b->role != ButtonRole::Pause || !b->canInteract()) continue;
     const std::vector<Button*> hits = world.ui().hitTest(rectOf(b->object()).center());
     if (std::find(hits.begin(), hits.end(), b) == hits.end()) continue;
     std::string error;

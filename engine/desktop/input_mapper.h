@@ -5,8 +5,8 @@
 // SDL side (pointer capture, opening game controllers).
 //
 //   keyboard   WASD or arrows walk (a diagonal is no faster); E is Fire1; Escape is the back key;
-//              P is the "pause" key and presses the pause button (a button the pointer can reach
-//              whose object's name holds "Pause"); with a panel up, arrows step the focus and
+//              P is the "pause" key and presses the pause button (a button of role Pause the
+//              pointer can reach); with a panel up, arrows step the focus and
 //              Enter presses the focused button
 //   mouse      moves look while the pointer is captured; the left button is Fire1 then, and clicks
 //              the interface while the pointer is free

@@ -1,14 +1,14 @@
 #pragma once
-// What a scene object looks like when the scene gives it only a collider: a colour, a generated
-// surface texture and an emission, picked from the names of the object and its parents (a floor
-// is wooden, a wall papered, a bathroom tiled, a lamp glows).
+// The surface a shape is drawn with: colour, generated texture, tiling and glow. An object's comes
+// from its Look component; an object without one is drawn in the neutral grey below.
 #include <string>
 
 #include "engine/core/math.h"
 
 namespace nn {
-class GameObject;
-}
+class Look;
+enum class SurfaceTexture;
+}  // namespace nn
 
 namespace nn::gfx {
 
@@ -22,9 +22,9 @@ struct SurfaceLook {
   float tiling = 1;
 };
 
-/// The look of `object` from its own and its parents' names (case-insensitive).
-SurfaceLook lookOf(const GameObject& object);
-/// The same from a name path "Parent/Child" alone.
-SurfaceLook lookOfNames(const std::string& namePath);
+/// The name makeSurfaceTexture knows `texture` by.
+const char* surfaceTextureName(SurfaceTexture texture);
+/// The surface of `look`.
+SurfaceLook surfaceOf(const Look& look);
 
 }  // namespace nn::gfx

@@ -5,8 +5,8 @@
 
 namespace nn::audio {
 
-Mixer::Mixer(int sampleRate, int clipRate)
-    : rate_(sampleRate), step_(static_cast<double>(clipRate) / static_cast<double>(sampleRate)), clips_(clipRate) {}
+Mixer::Mixer(int sampleRate, int clipRate, ClipBook book)
+    : rate_(sampleRate), step_(static_cast<double>(clipRate) / static_cast<double>(sampleRate)), clips_(clipRate, std::move(book)) {}
 
 size_t Mixer::voiceCount() const {
   std::lock_guard lock(mutex_);

@@ -16,10 +16,11 @@ namespace nn::audio {
 
 class Mixer final : public AudioBackend {
  public:
-  /// A mixer producing `sampleRate` Hz stereo from clips made at `clipRate` Hz (resampled as they play).
-  Mixer(int sampleRate, int clipRate);
+  /// A mixer producing `sampleRate` Hz stereo from the clips of `book` made at `clipRate` Hz
+  /// (resampled as they play).
+  Mixer(int sampleRate, int clipRate, ClipBook book);
   /// Clips at the output rate.
-  explicit Mixer(int sampleRate) : Mixer(sampleRate, sampleRate) {}
+  Mixer(int sampleRate, ClipBook book) : Mixer(sampleRate, sampleRate, std::move(book)) {}
 
   /// Starts making every known clip on a worker thread (see ClipTable); the mixer joins it when it goes.
   void synthesizeInBackground() { clips_.fillInBackground(); }

@@ -87,7 +87,7 @@ void main() {
   lit += vSpotLit * (clamp((uCone.x - r) * uCone.y, 0.0, 1.0) * step(0.0, vSpot.z));
 #endif
   vec3 c = texture(uTexture, vUv).rgb * lit;
-  // A soft shoulder above 0.8, so a lamp or the flashlight up close stops short of flat white.
+  // A soft shoulder above 0.8, so a light up close stops short of flat white.
   vec3 over = max(c - 0.8, 0.0);
   c = min(c, 0.8) + over / (1.0 + 5.0 * over);
   fragColor = vec4(c * vFog + vAdd, 1.0);

@@ -1,13 +1,12 @@
 #include "engine/desktop/scene_shapes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
 
 #include "engine/core/light.h"
 #include "engine/core/outline.h"
 #include "engine/core/world.h"
+#include "engine/media/look.h"
 #include "engine/physics/collider.h"
 
 namespace nn::gfx {
@@ -17,28 +16,21 @@ SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture
   return {color, texture, emission, tiling};
 }
 
-const SurfaceLook kSleepsuit = look({0.62f, 0.76f, 0.95f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
+// The fixed parts of the figures.
+const SurfaceLook kClothes = look({0.62f, 0.76f, 0.95f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
 const SurfaceLook kSkin = look({0.96f, 0.76f, 0.64f, 1}, {0.06f, 0.04f, 0.03f, 1});
-const SurfaceLook kBabyEye = look({0.03f, 0.03f, 0.04f, 1});
-const SurfaceLook kPossessedBody = look({0.30f, 0.33f, 0.26f, 1}, {0.05f, 0.0f, 0.0f, 1}, "fabric", 6);
-const SurfaceLook kPossessedSkin = look({0.50f, 0.56f, 0.46f, 1}, {0.03f, 0.02f, 0.02f, 1});
+const SurfaceLook kDarkEye = look({0.03f, 0.03f, 0.04f, 1});
+const SurfaceLook kSicklyClothes = look({0.30f, 0.33f, 0.26f, 1}, {0.05f, 0.0f, 0.0f, 1}, "fabric", 6);
+const SurfaceLook kSicklySkin = look({0.50f, 0.56f, 0.46f, 1}, {0.03f, 0.02f, 0.02f, 1});
 const SurfaceLook kRedEye = look({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
 const SurfaceLook kShadow = look({0.04f, 0.035f, 0.04f, 1}, {0.03f, 0.0f, 0.0f, 1});
-const SurfaceLook kMilk = look({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
-const SurfaceLook kTeat = look({0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.07f, 0.02f, 1});
+const SurfaceLook kFlaskBody = look({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
+const SurfaceLook kFlaskCap = look({0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.07f, 0.02f, 1});
 const SurfaceLook kHandle = look({0.45f, 0.28f, 0.15f, 1}, {0, 0, 0, 1}, "wood", 4);
 const SurfaceLook kBlade = look({0.70f, 0.76f, 0.85f, 1}, {0.10f, 0.22f, 0.45f, 1});
 const SurfaceLook kBrass = look({0.95f, 0.75f, 0.30f, 1}, {0.28f, 0.20f, 0.05f, 1});
 const SurfaceLook kShade = look({0.55f, 0.45f, 0.35f, 1}, {0, 0, 0, 1}, "fabric", 4);
-const SurfaceLook kFootprint = look({0.55f, 0.85f, 1.0f, 0.85f});
-
-std::string lower(const std::string& s) {
-  std::string r = s;
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return r;
-}
-
-bool has(const std::string& lowered, const char* word) { return lowered.find(word) != std::string::npos; }
+const SurfaceLook kAccessory = look({0.95f, 0.45f, 0.6f, 1}, {0.1f, 0.03f, 0.05f, 1});
 
 bool shown(const Outline* ol) { return ol && ol->enabled() && ol->object().activeInHierarchy(); }
 
@@ -59,14 +51,6 @@ const Light* lightOf(const GameObject& o) {
   return l && l->enabled() ? l : nullptr;
 }
 
-const Light* anyLightOf(const GameObject& o) { return o.getComponent<Light>(); }
-
-const GameObject* childNamed(const GameObject& o, const char* name) {
-  for (size_t i = 0; i < o.childCount(); ++i)
-    if (o.child(i)->name() == name) return o.child(i);
-  return nullptr;
-}
-
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 Shape make(MeshKind mesh, Vec3 centre, Quat rot, Vec3 size, const SurfaceLook& l) {
@@ -85,6 +69,14 @@ Quat facing(Vec3 from, Vec3 to) {
   d.y = 0;
   return length(d) > 1e-4f ? Quat::lookRotation(normalize(d)) : Quat{};
 }
+
+// An enabled Look, or null: a disabled one leaves the object in the neutral look.
+const Look* lookComponent(const GameObject& o) {
+  const Look* l = o.getComponent<Look>();
+  return l && l->enabled() ? l : nullptr;
+}
+
+bool drawnInBoxes(Figure f) { return f == Figure::CappedCylinder || f == Figure::HandleAndBlade || f == Figure::RingAndShaft; }
 
 struct Collector {
   const ShapeView& view;
@@ -124,24 +116,24 @@ struct Collector {
     add(make(MeshKind::Capsule, c, rot, {2 * radius, height, 2 * radius}, l));
   }
 
-  // A box collider's object drawn as its parts, in the collider's frame (centre, rotation, size).
-  bool item(const std::string& name, Vec3 c, Quat rot, Vec3 s) {
+  // A figure drawn in a box (centre, rotation, size) as its parts; false when the box does not suit it.
+  bool inBox(Figure figure, Vec3 c, Quat rot, Vec3 s) {
     auto at = [&](Vec3 local) { return c + rot * local; };
-    if (has(name, "bottle")) {
+    if (figure == Figure::CappedCylinder) {
       const float d = std::min(s.x, s.z), bottom = -s.y * 0.5f, body = s.y * 0.75f;
-      add(make(MeshKind::Cylinder, at({0, bottom + body * 0.5f, 0}), rot, {d, body, d}, kMilk));
-      add(make(MeshKind::Cylinder, at({0, bottom + body + s.y * 0.06f, 0}), rot, {d * 0.7f, s.y * 0.12f, d * 0.7f}, kTeat));
-      sphere(at({0, bottom + body + s.y * 0.16f, 0}), d * 0.45f, kTeat);
+      add(make(MeshKind::Cylinder, at({0, bottom + body * 0.5f, 0}), rot, {d, body, d}, kFlaskBody));
+      add(make(MeshKind::Cylinder, at({0, bottom + body + s.y * 0.06f, 0}), rot, {d * 0.7f, s.y * 0.12f, d * 0.7f}, kFlaskCap));
+      sphere(at({0, bottom + body + s.y * 0.16f, 0}), d * 0.45f, kFlaskCap);
       return true;
     }
-    if (has(name, "axe") && s.z >= s.x) {
-      // The handle runs along Z; the head sits at the +Z end.
+    if (figure == Figure::HandleAndBlade && s.z >= s.x) {
+      // The handle runs along Z; the blade sits at the +Z end.
       const Quat along = rot * Quat::euler({90, 0, 0});
       add(make(MeshKind::Cylinder, at({0, 0, -s.z * 0.08f}), along, {s.y * 0.7f, s.z * 0.84f, s.y * 0.7f}, kHandle));
       add(make(MeshKind::Box, at({s.x * 0.2f, 0, s.z * 0.36f}), rot, {s.x * 0.6f, s.y * 0.45f, s.z * 0.22f}, kBlade));
       return true;
     }
-    if (has(name, "key") && !has(name, "bowl")) {
+    if (figure == Figure::RingAndShaft) {
       // A ring at -X, the shaft towards +X and a bit hanging off its end.
       const float d = std::min(s.z, s.x * 0.45f);
       add(make(MeshKind::Cylinder, at({-s.x * 0.5f + d * 0.5f, 0, 0}), rot, {d, s.y * 0.6f, d}, kBrass));
@@ -152,8 +144,7 @@ struct Collector {
     return false;
   }
 
-  void colliders(GameObject& o, const std::string& name) {
-    const SurfaceLook own = lookOf(o);
+  void colliders(GameObject& o, Figure figure, const SurfaceLook& own) {
     const Vec3 scale = o.lossyScale();
     const Quat rot = o.rotation();
     for (Collider* c : o.getComponents<Collider>()) {
@@ -161,7 +152,7 @@ struct Collector {
       const Vec3 centre = o.position() + rot * Vec3::scale(c->center, scale);
       if (auto* b = dynamic_cast<BoxCollider*>(c)) {
         const Vec3 s = abs3(Vec3::scale(b->size, scale));
-        if (!item(name, centre, rot, s)) add(make(MeshKind::Box, centre, rot, s, own));
+        if (!inBox(figure, centre, rot, s)) add(make(MeshKind::Box, centre, rot, s, own));
       } else if (auto* sp = dynamic_cast<SphereCollider*>(c)) {
         sphere(centre, 2 * sp->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}), own);
       } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
@@ -171,40 +162,54 @@ struct Collector {
     }
   }
 
-  // A sitting baby inside its box collider: the body below, the head where the look-at pass
+  // A shape of the Look's own: its box center/size in the object's frame.
+  void ownShape(GameObject& o, const Look& l, const SurfaceLook& own) {
+    const Vec3 c = o.transformPoint(l.center);
+    const Vec3 s = abs3(Vec3::scale(l.size, o.lossyScale()));
+    const Quat rot = o.rotation();
+    switch (l.shape) {
+      case LookShape::Box: add(make(MeshKind::Box, c, rot, s, own)); break;
+      case LookShape::Sphere: sphere(c, std::max({s.x, s.y, s.z}), own); break;
+      case LookShape::Capsule: capsule(c, rot, 0.5f * std::max(s.x, s.z), s.y, own); break;
+      case LookShape::Cylinder: add(make(MeshKind::Cylinder, c, rot, s, own)); break;
+      case LookShape::Collider: case LookShape::None: break;
+    }
+  }
+
+  // A sitting figure inside its box collider: the body below, the head where the look-at pass
   // turned it, the eyes on the head.
-  void baby(GameObject& o, const GameObject& head, bool possessed) {
+  void seated(GameObject& o, const Look& l, const GameObject& head, bool glowing) {
     const BoxCollider* box = o.getComponent<BoxCollider>();
     const Vec3 scale = abs3(o.lossyScale());
     const Vec3 s = Vec3::scale(box->size, scale);
     const Vec3 c = Vec3::scale(box->center, scale);
     const Quat rot = o.rotation();
-    const float headY = Vec3::scale(head.localPosition(), scale).y;
+    const Vec3 headAt = head.parent() == &o ? head.localPosition() : o.inverseTransformPoint(head.position());
+    const float headY = Vec3::scale(headAt, scale).y;
     const float headR = 0.32f * std::min(s.x, s.y);
     const float bottom = c.y - s.y * 0.5f, top = headY - headR * 0.4f;
     const float r = 0.42f * std::min(s.x, s.z);
-    capsule(o.position() + rot * Vec3{c.x, (bottom + top) * 0.5f, c.z}, rot, r, top - bottom, possessed ? kPossessedBody : kSleepsuit);
+    capsule(o.position() + rot * Vec3{c.x, (bottom + top) * 0.5f, c.z}, rot, r, top - bottom, glowing ? kSicklyClothes : kClothes);
     // Arms: two short capsules along the body's sides.
     for (float side : {-1.0f, 1.0f})
       capsule(o.position() + rot * Vec3{c.x + side * r * 1.05f, bottom + (top - bottom) * 0.55f, c.z + r * 0.25f},
-              rot * Quat::euler({0, 0, side * 20}), r * 0.32f, (top - bottom) * 0.6f, possessed ? kPossessedSkin : kSleepsuit);
-    sphere(head.position(), 2 * headR, possessed ? kPossessedSkin : kSkin);
+              rot * Quat::euler({0, 0, side * 20}), r * 0.32f, (top - bottom) * 0.6f, glowing ? kSicklySkin : kClothes);
+    sphere(head.position(), 2 * headR, glowing ? kSicklySkin : kSkin);
     const float eye = headR * 0.28f;
-    if (possessed) {
-      const GameObject* eyes = childNamed(head, "Eyes");
+    if (glowing) {
+      const GameObject* eyes = l.eyes.empty() ? nullptr : l.eyes.front().get();
       const Vec3 at = eyes ? eyes->position() : head.position() + head.forward() * headR;
       const Vec3 towardsHead = normalize(head.position() - at) * (headR * 0.1f);
       for (float side : {-1.0f, 1.0f}) sphere(at + towardsHead + head.right() * (side * headR * 0.38f), eye * 1.3f, kRedEye);
     } else {
-      for (const char* n : {"EyeL", "EyeR"})
-        if (const GameObject* e = childNamed(head, n)) sphere(e->position(), eye, kBabyEye);
+      for (const ObjectRef& e : l.eyes)
+        if (const GameObject* at = e.get()) sphere(at->position(), eye, kDarkEye);
     }
-    if (const GameObject* p = childNamed(head, "Pacifier"); p && p->activeInHierarchy())
-      sphere(p->position(), headR * 0.45f, look({0.95f, 0.45f, 0.6f, 1}, {0.1f, 0.03f, 0.05f, 1}));
+    if (const GameObject* p = l.accessory.get(); p && p->activeInHierarchy()) sphere(p->position(), headR * 0.45f, kAccessory);
   }
 
   // A dark figure standing with its head at `head`, facing the eye, with glowing eyes.
-  void figure(Vec3 head, float headR, float height, const SurfaceLook& body, const SurfaceLook& face) {
+  void standing(Vec3 head, float headR, float height, const SurfaceLook& body, const SurfaceLook& face) {
     const Quat face2eye = facing(head, view.eye);
     const float r = headR * 1.3f;
     capsule(head - Vec3{0, headR * 0.8f + height * 0.5f - r, 0}, {}, r, height, body);
@@ -213,56 +218,58 @@ struct Collector {
     for (float side : {-1.0f, 1.0f}) sphere(head + fwd * (headR * 0.85f) + right * (side * headR * 0.38f), headR * 0.26f, kRedEye);
   }
 
-  void lit(GameObject& o, const std::string& name, const Light& light) {
+  void lit(GameObject& o, Figure figure, const Light& light) {
     const Vec3 p = o.position();
     const bool on = light.enabled();
-    if (has(name, "marker") && on) {
+    if (figure == Figure::Gem && on) {
       const float bob = 0.04f * static_cast<float>(std::sin(view.time * 2.4));
       const Quat spin = Quat::euler({0, static_cast<float>(std::fmod(view.time * 90.0, 360.0)), 0});
       const Color c = light.color;
-      add(make(MeshKind::Gem, p + Vec3{0, bob, 0}, spin, {0.12f, 0.22f, 0.12f},
-               look(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
-    } else if (has(name, "lamp") || has(name, "bulb")) {
-      // The bulb glows with the light as it is now, so a flicker shows on the lamp too; switched off it is grey glass.
+      add(make(MeshKind::Gem, p + Vec3{0, bob, 0}, spin, {0.12f, 0.22f, 0.12f}, look(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
+    } else if (figure == Figure::Bulb || figure == Figure::ShadedBulb) {
+      // The bulb glows with the light as it is now, so a flicker shows on it too; switched off it is grey glass.
       const float k = on ? std::clamp(0.3f + light.intensity * 0.6f, 0.0f, 1.2f) : 0.0f;
       const Color c = on ? light.color : Color{0.5f, 0.5f, 0.5f, 1};
       sphere(p, 0.12f, look(c, {c.r * k, c.g * k, c.b * k, 1}));
-      if (has(name, "lamp")) add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
-    } else if (has(name, "apparition") && on) {
-      figure(p, 0.15f, 1.55f, kShadow, kShadow);
+      if (figure == Figure::ShadedBulb) add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
+    } else if (figure == Figure::StandingShadow && on) {
+      standing(p, 0.15f, 1.55f, kShadow, kShadow);
     }
   }
 
-  void attacker(GameObject& o, const GameObject& eyes, const std::string& name) {
-    SurfaceLook body = lookOfNames(name);
-    if (body.texture == "white" && body.color.r == SurfaceLook{}.color.r) body = kShadow;
-    SurfaceLook face = body;
-    if (has(name, "slender")) face = look({0.85f, 0.85f, 0.82f, 1}, {0.08f, 0.08f, 0.08f, 1});
-    const Vec3 head = eyes.position() - o.up() * 0.02f;
-    // A face right at the eye: built around where the eyes are, looking at the player.
-    figure(head, 0.16f, 1.1f, body, face);
+  // A face right at the eye: built around where the eyes are, looking at the player.
+  void looming(GameObject& o, const GameObject& eyes, const SurfaceLook& body) {
+    const Look* faceLook = lookComponent(eyes);
+    const SurfaceLook face = faceLook ? surfaceOf(*faceLook) : body;
+    standing(eyes.position() - o.up() * 0.02f, 0.16f, 1.1f, body, face);
   }
 
-  void footprint(const GameObject& o) {
+  void mark(const GameObject& o, const Look& l, const SurfaceLook& own) {
     const Vec3 ls = abs3(o.lossyScale());
-    add(make(MeshKind::Mark, o.position() + Vec3{0, 0.002f, 0}, o.rotation(), {ls.x * 2.0f, 0.0f, ls.z * 1.2f}, kFootprint));
+    add(make(MeshKind::Mark, o.position() + Vec3{0, 0.002f, 0}, o.rotation(), {ls.x * l.size.x, 0.0f, ls.z * l.size.z}, own));
+  }
+
+  void object(GameObject& o) {
+    const Look* l = lookComponent(o);
+    const Figure figure = l ? l->figure : Figure::None;
+    const SurfaceLook own = l ? surfaceOf(*l) : SurfaceLook{};
+    if (figure == Figure::Seated || figure == Figure::SeatedGlowing)
+      if (const GameObject* head = l->head.get(); head && o.getComponent<BoxCollider>())
+        return seated(o, *l, *head, figure == Figure::SeatedGlowing);
+    const bool solid = o.getComponent<Collider>() != nullptr;
+    if (!l || l->shape == LookShape::Collider) colliders(o, figure, own);
+    else ownShape(o, *l, own);
+    if (!l) return;
+    if (const Light* light = o.getComponent<Light>()) lit(o, figure, *light);
+    // Without a collider (an item a figure holds) it fills its Look's own box.
+    if (!solid && drawnInBoxes(figure))
+      inBox(figure, o.transformPoint(l->center), o.rotation(), abs3(Vec3::scale(l->size, o.lossyScale())));
+    if (figure == Figure::Looming && !solid && !l->eyes.empty())
+      if (const GameObject* eyes = l->eyes.front().get(); eyes && eyes->activeInHierarchy() && lightOf(*eyes))
+        looming(o, *eyes, own);
+    if (figure == Figure::FloorMark) mark(o, *l, own);
   }
 };
-
-bool isFootprint(const GameObject& o, const std::string& name) {
-  if (o.componentCount() != 0 || o.childCount() != 0) return false;
-  const Vec3 s = abs3(o.lossyScale());
-  if (!(s.y < 0.25f * std::min(s.x, s.z))) return false;
-  if (has(name, "print") || has(name, "foot")) return true;
-  return o.parent() && (has(lower(o.parent()->name()), "step") || has(lower(o.parent()->name()), "print"));
-}
-
-// Parts of a baby are drawn with it (a possessed baby's head carries glowing eyes too).
-bool insideBaby(const GameObject& o) {
-  for (const GameObject* p = o.parent(); p; p = p->parent())
-    if (has(lower(p->name()), "baby")) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -272,22 +279,8 @@ void collectShapes(World& world, const ShapeView& view, std::vector<Shape>& out)
       [&](GameObject& o) {
         if (!o.activeInHierarchy()) return false;
         if (&o == view.skip) return true;
-        const std::string name = lower(o.name());
         col.outline = outlineOf(o);
-        const GameObject* head = childNamed(o, "Head");
-        if (head && has(name, "baby") && o.getComponent<BoxCollider>()) {
-          col.baby(o, *head, has(name, "possess") || (childNamed(*head, "Eyes") && !childNamed(*head, "EyeL")));
-          return true;
-        }
-        col.colliders(o, name);
-        if (const Light* l = anyLightOf(o)) col.lit(o, name, *l);
-        const bool solid = o.getComponent<Collider>() != nullptr;
-        // A bottle the baby holds has no collider of its own.
-        if (!solid && has(name, "bottle")) col.item(name, o.transformPoint({0, 0.1f, 0}), o.rotation(), {0.08f, 0.2f, 0.08f});
-        if (!solid && !insideBaby(o))
-          if (const GameObject* eyes = childNamed(o, "Eyes"); eyes && eyes->activeInHierarchy() && lightOf(*eyes))
-            col.attacker(o, *eyes, name);
-        if (isFootprint(o, name)) col.footprint(o);
+        col.object(o);
         return true;
       },
       false);

@@ -7,6 +7,14 @@
 
 namespace nn {
 
+const EnumInfo& EnumTraits<ButtonRole>::info() {
+  static const EnumInfo info{"ButtonRole",
+                             {{"None", static_cast<int>(ButtonRole::None)},
+                              {"Pause", static_cast<int>(ButtonRole::Pause)},
+                              {"Back", static_cast<int>(ButtonRole::Back)}}};
+  return info;
+}
+
 std::string ButtonBinding::describe() const {
   GameObject* t = target.get();
   return component + "." + operation + " on '" + (t ? t->path() : targetPath) + "'";

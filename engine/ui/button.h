@@ -31,10 +31,20 @@ struct ButtonBinding {
 
 using UiListenerId = int;
 
+/// What a button stands for beyond its bindings, so input drivers can find it: the pause key
+/// presses the Pause button the player can reach. Back marks a screen's way out.
+enum class ButtonRole { None, Pause, Back };
+
+template <>
+struct EnumTraits<ButtonRole> {
+  static const EnumInfo& info();
+};
+
 class Button : public Selectable {
  public:
   /// Run in order on every click.
   std::vector<ButtonBinding> onClick;
+  ButtonRole role = ButtonRole::None;
 
   /// Adds a listener, run after the bindings on every click; returns its id for onClickRemove.
   UiListenerId onClickAdd(std::function<void()> listener);

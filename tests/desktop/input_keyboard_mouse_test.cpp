@@ -59,6 +59,19 @@ TEST_F(InputWorld, KeyboardActionBackAndPause) {
   EXPECT_EQ(keySeen("pause"), (Seen{true, false, true}));
 }
 
+// The pause key finds the pause button by its role: the name says nothing.
+TEST_F(InputWorld, PauseKeyPressesTheButtonOfRolePauseWhateverItsName) {
+  pauseButton->object().setName("Corner");
+  step({key(SDL_SCANCODE_P, true), key(SDL_SCANCODE_P, false)});
+  EXPECT_EQ(pauses, 1);
+
+  pauseButton->role = ButtonRole::None;
+  pauseButton->object().setName("PauseButton");
+  step({key(SDL_SCANCODE_P, true), key(SDL_SCANCODE_P, false)});
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(keySeen("pause"), (Seen{true, false, true}));  // the key itself still reaches the game
+}
+
 TEST_F(InputWorld, CapturedMouseLooksAndFires) {
   ASSERT_TRUE(mapper.pointerCaptured());
   step({mouseMotion(700, 300, 10, -4), mouseMotion(710, 296, 10, 0)});

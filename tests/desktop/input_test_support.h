@@ -104,6 +104,7 @@ class InputWorld : public ::testing::Test {
     canvas->addComponent<Canvas>();
     GameObject* hud = element("HUD", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     pauseButton = control<Button>(element("PauseButton", hud, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {88, 88}));
+    pauseButton->role = ButtonRole::Pause;
     pauseButton->onClickAdd([this] { ++pauses; });
     action = control<VirtualButton>(element("ActionButton", hud, {1, 0}, {1, 0}, {1, 0}, {-48, 48}, {240, 96}));
     popup = element("Popup", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});

@@ -1,17 +1,22 @@
 // The software mixer and the synthesised clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "clip_test_support.h"
 #include "engine/desktop/clip_synth.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/mixer.h"
 
 namespace nn::audio {
 namespace {
+
+using test::gameClips;
+using test::recipeOf;
 
 constexpr int kRate = 8000;
 
@@ -28,35 +33,39 @@ std::vector<float> pull(Mixer& m, int frames) {
 }
 
 TEST(SynthesisedClips, EveryNamedClipSoundsAndDiffers) {
+  std::vector<ClipRecipe> recipes;
   std::vector<std::vector<float>> seen;
-  for (const std::string& name : clipNames()) {
+  for (const std::string& name : gameClips().names()) {
     SCOPED_TRACE(name);
-    auto s = synthesizeClip(name, kRate);
+    // Names sharing a recipe share the sound.
+    if (std::find(recipes.begin(), recipes.end(), recipeOf(name)) != recipes.end()) continue;
+    auto s = synthesizeClip(recipeOf(name), kRate);
     ASSERT_GT(s.size(), static_cast<size_t>(kRate / 100));
     EXPECT_GT(peak(s), 0.05f);
     EXPECT_LE(peak(s), 1.0f);
     for (const auto& other : seen) EXPECT_NE(s, other);
     seen.push_back(s);
+    recipes.push_back(recipeOf(name));
   }
   // An unknown clip still plays: a soft, short tone.
-  auto unknown = synthesizeClip("no_such_clip", kRate);
+  auto unknown = synthesizeClip(recipeOf("no_such_clip"), kRate);
   EXPECT_GT(peak(unknown), 0.01f);
   EXPECT_LT(peak(unknown), 0.3f);
   EXPECT_LT(unknown.size(), static_cast<size_t>(kRate));
 }
 
 TEST(SynthesisedClips, LengthIsKnownWithoutMakingThem) {
-  std::vector<std::string> names = clipNames();
+  std::vector<std::string> names = gameClips().names();
   names.push_back("no_such_clip");
   for (int rate : {kRate, 22050})
     for (const std::string& name : names) {
       SCOPED_TRACE(name + " at " + std::to_string(rate));
-      EXPECT_EQ(clipSampleCount(name, rate), synthesizeClip(name, rate).size());
+      EXPECT_EQ(clipSampleCount(recipeOf(name), rate), synthesizeClip(recipeOf(name), rate).size());
     }
 }
 
 TEST(Mixer, VolumeScalesAndOneShotsOverlap) {
-  Mixer m(kRate);
+  Mixer m(kRate, gameClips());
   m.start(1, "baby_cry", 1.0f, false);
   auto loud = pull(m, 2000);
   m.stop(1);
@@ -77,7 +86,7 @@ TEST(Mixer, VolumeScalesAndOneShotsOverlap) {
 }
 
 TEST(Mixer, PauseHoldsStopEndsAndLoopsWrap) {
-  Mixer m(kRate);
+  Mixer m(kRate, gameClips());
   m.start(1, "button_click", 1, false);
   m.pause(1);
   EXPECT_EQ(peak(pull(m, 400)), 0.0f);
@@ -102,7 +111,7 @@ TEST(Mixer, PauseHoldsStopEndsAndLoopsWrap) {
 }
 
 TEST(Mixer, PositionPansAndFadesWithDistance) {
-  Mixer m(kRate);
+  Mixer m(kRate, gameClips());
   m.setListener({0, 0, 0}, Quat{});
   m.start(1, "fridge_hum", 1, true);
   m.setPosition(1, {3, 0, 0});  // to the right
@@ -125,7 +134,7 @@ size_t audibleFrames(const std::vector<float>& stereo) {
 
 TEST(Mixer, ClipsAtHalfTheRateKeepTheirLengthAndPitch) {
   // An unknown name is a plain tone, so both rates make the same wave.
-  Mixer half(kRate, kRate / 2), full(kRate);
+  Mixer half(kRate, kRate / 2, gameClips()), full(kRate, gameClips());
   EXPECT_NEAR(half.clipSeconds("some_new_clip"), 0.4f, 1e-3f);
   half.start(1, "some_new_clip", 1, false);
   full.start(1, "some_new_clip", 1, false);
@@ -139,7 +148,7 @@ TEST(Mixer, ClipsAtHalfTheRateKeepTheirLengthAndPitch) {
 
 // The table fills on a worker while the game starts; sounds asked for meanwhile must not suffer.
 TEST(MixerWhileClipsAreMade, OneShotsPlayInFullAsIfEverythingWereReady) {
-  Mixer ready(kRate);
+  Mixer ready(kRate, gameClips());
   ready.clips().fillInBackground();
   ready.clips().waitUntilFilled();
   // The longest one-shot is made last by the worker; the shortest is made first.
@@ -149,7 +158,7 @@ TEST(MixerWhileClipsAreMade, OneShotsPlayInFullAsIfEverythingWereReady) {
     const auto expected = pull(ready, 5 * kRate);
     ready.stop(1);
     for (int round = 0; round < 3; ++round) {
-      Mixer m(kRate);
+      Mixer m(kRate, gameClips());
       m.synthesizeInBackground();
       m.start(1, name, 1, false);
       ASSERT_EQ(pull(m, 5 * kRate), expected);
@@ -158,7 +167,7 @@ TEST(MixerWhileClipsAreMade, OneShotsPlayInFullAsIfEverythingWereReady) {
 }
 
 TEST(MixerWhileClipsAreMade, LoopsStartOnceMadeAndStopBeingLoopsSafely) {
-  Mixer m(kRate);
+  Mixer m(kRate, gameClips());
   m.synthesizeInBackground();
   m.start(1, "background_music", 0.5f, true);
   m.start(2, "rain_on_windows", 0.5f, true);
@@ -175,7 +184,7 @@ TEST(MixerWhileClipsAreMade, LoopsStartOnceMadeAndStopBeingLoopsSafely) {
 
 TEST(MixerWhileClipsAreMade, MixingThreadRunsBesideTheGameAndTheWorker) {
   for (int round = 0; round < 3; ++round) {
-    Mixer m(kRate, kRate / 2);
+    Mixer m(kRate, kRate / 2, gameClips());
     std::atomic<bool> done{false};
     std::thread device([&] {
       std::vector<float> out(512);
@@ -183,7 +192,7 @@ TEST(MixerWhileClipsAreMade, MixingThreadRunsBesideTheGameAndTheWorker) {
     });
     m.synthesizeInBackground();
     VoiceId id = 1;
-    for (const std::string& name : clipNames()) {
+    for (const std::string& name : gameClips().names()) {
       m.start(id, name, 0.3f, id % 2 == 0);
       m.setPosition(id, {1, 0, static_cast<float>(id)});
       if (id % 3 == 0) m.stop(id - 1);

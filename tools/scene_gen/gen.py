@@ -4,6 +4,8 @@ import os
 import sys
 
 from jsonfmt import prefab_text, scene_text
+import looks as L
+from looks import fields
 from prefabs import PREFABS, box, light, ui_rect
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -23,7 +25,14 @@ def P(*v):
 
 # ---------------------------------------------------------------- walls
 
-def walls_along_x(name, z, x0, x1, openings):
+def wall_look(override, look):
+    """`override` with the segment's look in place of the Wall prefab's wallpaper, if it has one."""
+    if look:
+        override["Look"] = fields(look)
+    return override
+
+
+def walls_along_x(name, z, x0, x1, openings, look=None):
     """Segments of a wall on the line z from x0 to x1, with door openings [(a, b), ...]."""
     out = []
     cuts = [x0] + [c for o in openings for c in o] + [x1]
@@ -31,24 +40,25 @@ def walls_along_x(name, z, x0, x1, openings):
         a, b = cuts[i], cuts[i + 1]
         if b - a > 1e-6:
             out.append({"prefab": "Wall", "name": f"{name}{len(out) + 1}", "position": P((a + b) / 2, 0, z),
-                        "override": {"BoxCollider": {"size": P(b - a, H, T)}}})
+                        "override": wall_look({"BoxCollider": {"size": P(b - a, H, T)}}, look)})
     for j, (a, b) in enumerate(openings):
         out.append({"prefab": "Lintel", "name": f"{name}Lintel{j + 1}", "position": P((a + b) / 2, 0, z),
-                    "override": {"BoxCollider": {"size": P(b - a, H - DOOR_H, T)}}})
+                    "override": wall_look({"BoxCollider": {"size": P(b - a, H - DOOR_H, T)}}, look)})
     return out
 
 
-def walls_along_z(name, x, z0, z1, openings):
+def walls_along_z(name, x, z0, z1, openings, look=None):
     out = []
     cuts = [z0] + [c for o in openings for c in o] + [z1]
     for i in range(0, len(cuts), 2):
         a, b = cuts[i], cuts[i + 1]
         if b - a > 1e-6:
             out.append({"prefab": "Wall", "name": f"{name}{len(out) + 1}", "position": P(x, 0, (a + b) / 2),
-                        "rotation": [0, 90, 0], "override": {"BoxCollider": {"size": P(b - a, H, T)}}})
+                        "rotation": [0, 90, 0], "override": wall_look({"BoxCollider": {"size": P(b - a, H, T)}}, look)})
     for j, (a, b) in enumerate(openings):
         out.append({"prefab": "Lintel", "name": f"{name}Lintel{j + 1}", "position": P(x, 0, (a + b) / 2),
-                    "rotation": [0, 90, 0], "override": {"BoxCollider": {"size": P(b - a, H - DOOR_H, T)}}})
+                    "rotation": [0, 90, 0],
+                    "override": wall_look({"BoxCollider": {"size": P(b - a, H - DOOR_H, T)}}, look)})
     return out
 
 
@@ -68,16 +78,17 @@ WALLS = (
     + walls_along_z("East", 16, 0.1, 11.9, [])
     + walls_along_x("HallSouth", 5, 0.1, 15.9, [LIVING_DOOR, KITCHEN_DOOR, BATH_DOOR])
     + walls_along_x("HallNorth", 7, 0.1, 15.9, [NURSERY_DOOR, BEDROOM_DOOR])
-    + walls_along_z("LivingKitchen", 7, 0.1, 4.9, [KITCHEN_ARCH])
-    + walls_along_z("KitchenBath", 12, 0.1, 4.9, [])
-    + walls_along_z("NurseryBedroom", 8, 7.1, 11.9, [])
+    + walls_along_z("LivingKitchen", 7, 0.1, 4.9, [KITCHEN_ARCH], look=L.WHITE_TILES)
+    + walls_along_z("KitchenBath", 12, 0.1, 4.9, [], look=L.BATH_TILES)
+    + walls_along_z("NurseryBedroom", 8, 7.1, 11.9, [], look=L.BED_FABRIC)
 )
 
 
 # ---------------------------------------------------------------- furniture helpers
 
-def solid(name, pos, size, rot=None, tag=None, more=(), children=(), extra_boxes=()):
-    """A piece of furniture standing on its origin: one static box (plus extra boxes)."""
+def solid(name, pos, size, rot=None, tag=None, more=(), children=(), extra_boxes=(), look=None):
+    """A piece of furniture standing on its origin: one static box (plus extra boxes), in `look`
+    (the neutral look when None)."""
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -85,6 +96,8 @@ def solid(name, pos, size, rot=None, tag=None, more=(), children=(), extra_boxes
     if rot:
         o["rotation"] = rot
     o["components"] = [box(P(*size), P(0, size[1] / 2, 0))] + [box(P(*s), P(*c)) for s, c in extra_boxes] + list(more)
+    if look:
+        o["components"].append(look)
     if children:
         o["children"] = list(children)
     return o
@@ -99,12 +112,14 @@ def surface(name, pos, size, top, **kw):
     return o
 
 
-def cupboard(name, pos, size, caption, rot=None):
+def cupboard(name, pos, size, caption, rot=None, look=None):
     o = {"prefab": "Cupboard", "name": name, "position": P(*pos)}
     if rot:
         o["rotation"] = rot
     o["scale"] = P(*size)
     o["override"] = {"PickableItem": {"actionTxt": caption}}
+    if look:
+        o["components"] = [look]
     return o
 
 
@@ -138,7 +153,7 @@ def flicker(lamp_obj, waveform, base, amplitude, frequency=0.5):
 
 
 def standing_lamp(name, pos, height, foot=0.3):
-    return {"name": name, "position": P(*pos), "components": [box(P(foot, height, foot), P(0, height / 2, 0))],
+    return {"name": name, "position": P(*pos), "components": [box(P(foot, height, foot), P(0, height / 2, 0)), L.DARK_METAL],
             "children": [{"prefab": "LampBulb", "position": P(0, height + 0.1, 0)}]}
 
 
@@ -161,13 +176,13 @@ TABLE_POS = (5.0, 0, 11.5)
 nursery = room("Nursery", note="The nursery: the baby's bed along the west wall, the changing table under the window.", children=[
     # The baby's bed: headboard at the west wall, long side facing the room.
     # The first collider is the sleeping surface: aiming at the bed aims at its mattress.
-    surface("BabyBed", BED_POS, (1.8, 0.45, 0.9), 0.2, tag="bed",
+    surface("BabyBed", BED_POS, (1.8, 0.45, 0.9), 0.2, tag="bed", look=L.PEACH,
             extra_boxes=[((0.06, 0.95, 0.9), (-0.87, 0.475, 0)), ((0.06, 0.65, 0.9), (0.87, 0.325, 0))],
           children=[{"prefab": "Marker", "name": "BedMarker", "active": False, "position": [0, 1.1, 0],
                      "components": [BOB]},
                     deco("Mattress", (0, 0.45, 0)), deco("Pillow", (-0.65, 0.5, 0)),
                     deco("Blanket", (0.2, 0.48, 0))]),
-    surface("ChangingTable", TABLE_POS, (1.4, 0.9, 0.8), 0.12, tag="change",
+    surface("ChangingTable", TABLE_POS, (1.4, 0.9, 0.8), 0.12, tag="change", look=L.TABLE_WOOD,
           extra_boxes=[((1.4, 0.25, 0.05), (0, 1.025, 0.375)),
                        ((0.05, 0.2, 0.8), (-0.675, 1.0, 0)), ((0.05, 0.2, 0.8), (0.675, 1.0, 0))],
           children=[{"prefab": "Marker", "name": "TableMarker", "active": False, "position": [0, 1.5, 0],
@@ -198,15 +213,16 @@ living = room("LivingRoom", note="The living room: the television cabinet (roomT
                                 "from": [0, 0, 0], "to": [0, 110, 0], "duration": 0.8}]},
                     {"type": "PickableItem", "actionTxt": "Open TV Cabinet", "isAnimation": True,
                      "currentItem": "Animation"},
-                    {"type": "AudioSource", "clip": "tv_static", "loop": True, "spatial": True, "volume": 0.4}],
+                    {"type": "AudioSource", "clip": "tv_static", "loop": True, "spatial": True, "volume": 0.4},
+                    L.TV_BLACK],
      "children": [deco("Screen", (0, 0.95, -0.05)), deco("DoorLeft", (-0.8, 0, 0.225)),
                   deco("DoorRight", (0.8, 0, 0.225))]},
-    solid("Sofa", (4.2, 0, 3.2), (2.2, 0.45, 0.9), rot=[0, 180, 0],
+    solid("Sofa", (4.2, 0, 3.2), (2.2, 0.45, 0.9), rot=[0, 180, 0], look=L.SOFA_FABRIC,
           extra_boxes=[((2.2, 0.95, 0.2), (0, 0.475, -0.35)), ((0.2, 0.65, 0.9), (-1.0, 0.325, 0)),
                        ((0.2, 0.65, 0.9), (1.0, 0.325, 0))],
           children=[deco("CushionLeft", (-0.5, 0.5, 0)), deco("CushionRight", (0.5, 0.5, 0))]),
-    solid("CoffeeTable", (4.2, 0, 1.5), (1.1, 0.4, 0.6)),
-    solid("Armchair", (5.9, 0, 2.3), (0.8, 0.45, 0.8), rot=[0, -90, 0],
+    solid("CoffeeTable", (4.2, 0, 1.5), (1.1, 0.4, 0.6), look=L.TABLE_WOOD),
+    solid("Armchair", (5.9, 0, 2.3), (0.8, 0.45, 0.8), rot=[0, -90, 0], look=L.CHAIR_WOOD,
           extra_boxes=[((0.8, 0.95, 0.15), (0, 0.475, -0.33))]),
     cupboard("Sideboard", (0.35, 0, 1.3), (1.4, 0.8, 0.5), "Open Sideboard", rot=[0, 90, 0]),
     solid("Bookcase", (6.25, 0, 4.65), (1.2, 1.9, 0.4)),
@@ -220,7 +236,7 @@ living = room("LivingRoom", note="The living room: the television cabinet (roomT
 LIGHTS += ["House/LivingRoom/CeilingLamp", "House/LivingRoom/FloorLamp/Bulb"]
 
 kitchen = room("Kitchen", note="The kitchen: the counter with the fridge, the table with its chairs.", children=[
-    solid("Counter", (9.15, 0, 0.4), (3.9, 0.9, 0.6), children=[deco("Sink", (0.8, 0.9, 0)), deco("Stove", (-1.0, 0.9, 0))]),
+    solid("Counter", (9.15, 0, 0.4), (3.9, 0.9, 0.6), look=L.WHITE_TILES, children=[deco("Sink", (0.8, 0.9, 0)), deco("Stove", (-1.0, 0.9, 0))]),
     # Spare bottles by the wall: real bottles, without the glow and pulse of a level's bottle.
     spare_bottle("SpareBottle1", (7.45, COUNTER_TOP, 0.25)),
     spare_bottle("SpareBottle2", (7.6, COUNTER_TOP, 0.22)),
@@ -232,25 +248,26 @@ kitchen = room("Kitchen", note="The kitchen: the counter with the fridge, the ta
                     {"type": "PickableItem", "actionTxt": "Open Fridge", "isAnimation": True,
                      "currentItem": "Animation"},
                     {"type": "AudioSource", "clip": "fridge_hum", "loop": True, "playOnStart": True,
-                     "spatial": True, "volume": 0.3}],
+                     "spatial": True, "volume": 0.3},
+                    L.FRIDGE_WHITE],
      "children": [{"name": "Door", "position": [0.35, 0, 0.35]}, deco("MilkCarton", (0, 1.2, 0))]},
-    cupboard("WallCabinetLeft", (8.2, 1.5, 0.27), (1.2, 0.7, 0.34), "Open Cabinet"),
-    cupboard("WallCabinetRight", (10.2, 1.5, 0.27), (1.2, 0.7, 0.34), "Open Cabinet"),
-    solid("KitchenTable", (9.3, 0, 3.0), (1.4, 0.75, 0.9)),
+    cupboard("WallCabinetLeft", (8.2, 1.5, 0.27), (1.2, 0.7, 0.34), "Open Cabinet", look=L.WALLPAPER),
+    cupboard("WallCabinetRight", (10.2, 1.5, 0.27), (1.2, 0.7, 0.34), "Open Cabinet", look=L.WALLPAPER),
+    solid("KitchenTable", (9.3, 0, 3.0), (1.4, 0.75, 0.9), look=L.WHITE_TILES),
     {"prefab": "Chair", "name": "ChairWest", "position": [8.25, 0, 3.0], "rotation": [0, 90, 0]},
     {"prefab": "Chair", "name": "ChairEast", "position": [10.35, 0, 3.0], "rotation": [0, -90, 0]},
-    solid("Bin", (11.6, 0, 4.4), (0.4, 0.6, 0.4)),
+    solid("Bin", (11.6, 0, 4.4), (0.4, 0.6, 0.4), look=L.WHITE_TILES),
     deco("Window", (9.2, 1.6, 0.1)),
     lamp("CeilingLamp", (9.5, 2.85, 2.5)),
 ])
 LIGHTS += ["House/Kitchen/CeilingLamp"]
 
 bath = room("BathRoom", note="The bath room: bathtub, toilet, vanity and washing machine.", children=[
-    solid("Bathtub", (14.0, 0, 0.55), (1.7, 0.55, 0.8), children=[deco("Tap", (0.7, 0.7, -0.35))]),
-    solid("Toilet", (12.45, 0, 1.8), (0.45, 0.45, 0.65), rot=[0, 90, 0]),
-    cupboard("Vanity", (15.6, 0, 2.6), (1.0, 0.85, 0.55), "Open Cabinet", rot=[0, -90, 0]),
-    solid("WashingMachine", (15.55, 0, 0.5), (0.6, 0.85, 0.6)),
-    solid("LaundryBasket", (12.4, 0, 4.45), (0.45, 0.55, 0.45)),
+    solid("Bathtub", (14.0, 0, 0.55), (1.7, 0.55, 0.8), look=L.BATH_TILES, children=[deco("Tap", (0.7, 0.7, -0.35))]),
+    solid("Toilet", (12.45, 0, 1.8), (0.45, 0.45, 0.65), rot=[0, 90, 0], look=L.BATH_TILES),
+    cupboard("Vanity", (15.6, 0, 2.6), (1.0, 0.85, 0.55), "Open Cabinet", rot=[0, -90, 0], look=L.BATH_TILES),
+    solid("WashingMachine", (15.55, 0, 0.5), (0.6, 0.85, 0.6), look=L.BATH_TILES),
+    solid("LaundryBasket", (12.4, 0, 4.45), (0.45, 0.55, 0.45), look=L.BATH_TILES),
     deco("Mirror", (15.88, 1.6, 2.6), rot=[0, -90, 0]),
     deco("TowelRail", (12.12, 1.2, 3.3), rot=[0, 90, 0]),
     flicker(lamp("CeilingLamp", (14.0, 2.85, 2.5)), "sqr", 0.6, 0.4, frequency=0.7),
@@ -258,16 +275,17 @@ bath = room("BathRoom", note="The bath room: bathtub, toilet, vanity and washing
 LIGHTS += ["House/BathRoom/CeilingLamp"]
 
 bedroom = room("BedRoom", note="The parents' bedroom.", children=[
-    solid("ParentsBed", (12.0, 0, 10.85), (1.6, 0.55, 2.0),
+    solid("ParentsBed", (12.0, 0, 10.85), (1.6, 0.55, 2.0), look=L.BED_FABRIC,
           extra_boxes=[((1.6, 1.1, 0.08), (0, 0.55, 0.96))],
           children=[deco("Pillows", (0, 0.6, 0.75)), deco("Duvet", (0, 0.58, -0.2))]),
-    cupboard("NightstandLeft", (10.85, 0, 11.6), (0.45, 0.55, 0.45), "Open Drawer", rot=[0, 180, 0]),
-    cupboard("NightstandRight", (13.15, 0, 11.6), (0.45, 0.55, 0.45), "Open Drawer", rot=[0, 180, 0]),
+    cupboard("NightstandLeft", (10.85, 0, 11.6), (0.45, 0.55, 0.45), "Open Drawer", rot=[0, 180, 0], look=L.BED_FABRIC),
+    cupboard("NightstandRight", (13.15, 0, 11.6), (0.45, 0.55, 0.45), "Open Drawer", rot=[0, 180, 0], look=L.BED_FABRIC),
     {"name": "BedsideLampLeft", "position": [10.75, 0.55, 11.72], "children": [{"prefab": "LampBulb", "position": [0, 0.3, 0]}]},
     {"name": "BedsideLampRight", "position": [13.25, 0.55, 11.72], "children": [{"prefab": "LampBulb", "position": [0, 0.3, 0]}]},
-    cupboard("Wardrobe", (8.45, 0, 9.5), (1.6, 2.1, 0.6), "Open Wardrobe", rot=[0, 90, 0]),
-    solid("Dresser", (15.6, 0, 8.6), (1.2, 0.8, 0.55), rot=[0, -90, 0], children=[deco("Mirror", (0, 1.3, 0))]),
-    solid("Armchair", (14.9, 0, 11.2), (0.8, 0.45, 0.8), rot=[0, 225, 0],
+    cupboard("Wardrobe", (8.45, 0, 9.5), (1.6, 2.1, 0.6), "Open Wardrobe", rot=[0, 90, 0], look=L.BED_FABRIC),
+    solid("Dresser", (15.6, 0, 8.6), (1.2, 0.8, 0.55), rot=[0, -90, 0], look=L.BED_FABRIC,
+          children=[deco("Mirror", (0, 1.3, 0))]),
+    solid("Armchair", (14.9, 0, 11.2), (0.8, 0.45, 0.8), rot=[0, 225, 0], look=L.CHAIR_WOOD,
           extra_boxes=[((0.8, 0.95, 0.15), (0, 0.475, -0.33))]),
     deco("Rug", (12.0, 0.005, 9.2)),
     deco("Window", (15.9, 1.5, 10.5), rot=[0, -90, 0]),
@@ -288,6 +306,7 @@ DOOR = {
         {"type": "PickableItem", "actionTxt": "Open Door", "isAnimation": True, "currentItem": "BRDoor",
          "destinationPoint": "House/Hallway/NurseryDoor/DoorMarker"},
         {"type": "AudioSource", "clip": "door_slam", "spatial": True},
+        L.DOOR_WOOD,
     ],
     "children": [deco("Handle", (1.15, 1.0, 0.04)),
                  {"prefab": "Marker", "name": "DoorMarker", "active": False, "position": [0.64, 2.0, -0.2]}],
@@ -300,8 +319,8 @@ hallway = room("Hallway", note="The hallway: the door of the baby's bedroom (the
     {"name": "DoorTrigger", "layer": 2, "position": [3.65, 0, 6.35],
      "components": [box([1.3, 2.0, 0.9], [0, 1.0, 0], isTrigger=True), {"type": "CollisionScript"}]},
     {"prefab": "LightSwitch", "position": [5.0, 1.3, 5.12]},
-    solid("FrontDoor", (0.0, 0, 6.0), (1.2, DOOR_H, 0.1), rot=[0, 90, 0], children=[deco("Handle", (0.45, 1.0, -0.06))]),
-    solid("ConsoleTable", (6.7, 0, 5.35), (1.2, 0.8, 0.4), children=[deco("KeyBowl", (0.4, 0.8, 0))]),
+    solid("FrontDoor", (0.0, 0, 6.0), (1.2, DOOR_H, 0.1), rot=[0, 90, 0], look=L.DOOR_WOOD, children=[deco("Handle", (0.45, 1.0, -0.06))]),
+    solid("ConsoleTable", (6.7, 0, 5.35), (1.2, 0.8, 0.4), look=L.TABLE_WOOD, children=[deco("KeyBowl", (0.4, 0.8, 0))]),
     solid("Bench", (8.0, 0, 6.7), (1.4, 0.45, 0.4)),
     solid("CoatRack", (0.45, 0, 6.55), (0.4, 1.8, 0.4)),
     solid("ShoeRack", (0.35, 0, 5.4), (0.3, 0.5, 0.6)),
@@ -320,8 +339,8 @@ HOUSE = {
           "the hallway across the middle, the nursery and the parents' bedroom along the north side.",
     "name": "House",
     "children": [
-        {"name": "Floor", "components": [box([16.4, 0.2, 12.4], [8, -0.1, 6])]},
-        {"name": "Ceiling", "components": [box([16.4, 0.2, 12.4], [8, H + 0.1, 6])]},
+        {"name": "Floor", "components": [box([16.4, 0.2, 12.4], [8, -0.1, 6]), L.FLOOR_BOARDS]},
+        {"name": "Ceiling", "components": [box([16.4, 0.2, 12.4], [8, H + 0.1, 6]), L.PLASTER]},
         {"name": "Walls", "children": WALLS},
         living, kitchen, bath, hallway, nursery, bedroom,
     ],
@@ -503,6 +522,9 @@ CAM = "Player/Camera"
 SLOT_POS = [float(v) for v in os.environ.get("SLOT_POS", "0,-0.1,0.75").split(",")]
 SLOT_TILT = float(os.environ.get("SLOT_TILT", "30"))
 ATTACKERS = ["crawler", "scareCrow", "slender", "slender2"]
+# Each attacker's body and face.
+ATTACKER_LOOKS = {"crawler": (L.ASH, L.ASH), "scareCrow": (L.STRAW, L.STRAW), "slender": (L.PITCH_BLACK, L.PALE_FACE),
+                  "slender2": (L.PITCH_BLACK, L.PALE_FACE)}
 
 PLAYER = {
     "//": "The player: feet at the origin, the camera at eye height. The hand holds the baby at slot,\n"
@@ -534,7 +556,8 @@ PLAYER = {
              "components": [light("#E0E8FF", 1.5, 12, kind="Spot", spotAngle=50)]},
             {"name": "Attackers", "children": [
                 {"prefab": "Attacker", "name": a, "position": [0, -0.25, 0.8], "rotation": [0, 180, 0],
-                 "override": {"AudioSource": {"clip": f"scream_{a.lower()}"}}} for a in ATTACKERS]},
+                 "override": {"AudioSource": {"clip": f"scream_{a.lower()}"}, "Look": fields(ATTACKER_LOOKS[a][0]),
+                              "Eyes:Look": fields(ATTACKER_LOOKS[a][1])}} for a in ATTACKERS]},
         ],
     }],
 }
@@ -617,7 +640,7 @@ HUD = {
         {"name": "PauseButton",
          "components": [rt((1, 1), (1, 1), (-24, -24), (80, 80), pivot=(1, 1)),
                         {"type": "Image", "sprite": "button", "color": "#FFFFFF"},
-                        {"type": "Button", "onClick": [bind("pauseGame")], **BUTTON_STATES}],
+                        {"type": "Button", "onClick": [bind("pauseGame")], "role": "Pause", **BUTTON_STATES}],
          "children": [{"name": "Icon", "components": [rt(**STRETCH, size=(-30, -30)),
                                                       {"type": "Image", "sprite": "pause", "color": "#F2F2F2",
                                                        "raycastTarget": False}]}]},

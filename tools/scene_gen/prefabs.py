@@ -1,4 +1,6 @@
 """The prefabs of the gameplay scene."""
+from looks import (APPARITION, AXE, BOTTLE, BOX_CARDBOARD, BULB, CHAIR_WOOD, FOOTPRINT, KEY, MARKER_GEM, PINK_PLASTIC,
+                   SHADED_BULB, SHADOW, SOFT_WHITE_FABRIC, SWITCH_PLASTIC, WALLPAPER, look)
 
 
 def light(color, intensity, rng, kind="Point", **more):
@@ -18,7 +20,8 @@ def box(size, center, **more):
 PULSE = {"type": "ScalingObject", "startSize": 1, "minSize": 1, "maxSize": 1.2, "speed": 0.4}
 
 
-def item(name, header, kind, caption, mass, size, marker_height, marker_active=True, extra_children=(), pulse=True):
+def item(name, header, kind, caption, mass, size, marker_height, item_look, marker_active=True, extra_children=(),
+         pulse=True):
     """A carried item: origin at the bottom centre, so it stands on a surface at its position."""
     return header, {
         "name": name,
@@ -27,7 +30,7 @@ def item(name, header, kind, caption, mass, size, marker_height, marker_active=T
             box(size, [0, size[1] / 2, 0]),
             {"type": "PickableItem", "actionTxt": caption, "currentItem": kind, "destinationPoint": "./Marker"},
             {"type": "Outline"},
-        ] + ([PULSE] if pulse else []),
+        ] + ([PULSE] if pulse else []) + [item_look],
         "children": list(extra_children)
         + [{"prefab": "Marker", "active": marker_active, "position": [0, marker_height, 0]}],
     }
@@ -43,27 +46,27 @@ PREFABS = {
     "Wall": (
         "A wall segment 3 m high and 0.2 m thick; instances set its length through BoxCollider.size.\n"
         "The origin is the middle of the segment's foot.",
-        {"name": "Wall", "components": [box([1, 3, 0.2], [0, 1.5, 0])]},
+        {"name": "Wall", "components": [box([1, 3, 0.2], [0, 1.5, 0]), WALLPAPER]},
     ),
     "Lintel": (
         "The wall above a door opening (from 2.2 m to 3 m); instances set its width through BoxCollider.size.",
-        {"name": "Lintel", "components": [box([1, 0.8, 0.2], [0, 2.6, 0])]},
+        {"name": "Lintel", "components": [box([1, 0.8, 0.2], [0, 2.6, 0]), WALLPAPER]},
     ),
     "CeilingLamp": (
         "A house light under the ceiling; the light switch turns the whole object off and on.",
-        {"name": "CeilingLamp", "components": [light("#FFD9A0", 1.2, 7, castShadows=True)]},
+        {"name": "CeilingLamp", "components": [light("#FFD9A0", 1.2, 7, castShadows=True), SHADED_BULB]},
     ),
     "LampBulb": (
         "The bulb of a floor or table lamp: a small warm light, one of the house lights.",
-        {"name": "Bulb", "components": [light("#FFC880", 0.8, 3)]},
+        {"name": "Bulb", "components": [light("#FFC880", 0.8, 3), BULB]},
     ),
     "Marker": (
         "Destination marker: a soft green glow over the place where an item is wanted.",
-        {"name": "Marker", "components": [light("#40FF90", 1.5, 1.2)]},
+        {"name": "Marker", "components": [light("#40FF90", 1.5, 1.2), MARKER_GEM]},
     ),
     "FootPrint": (
         "One footprint of a guidance trail (a FootStep shows the prints one after another).",
-        {"name": "FootPrint", "scale": [0.1, 0.01, 0.26]},
+        {"name": "FootPrint", "scale": [0.1, 0.01, 0.26], "components": [FOOTPRINT]},
     ),
     "Baby": (
         "The baby: carried in the hand slot, reacts to the bed, the changing table and horror objects.\n"
@@ -81,6 +84,7 @@ PREFABS = {
                 {"type": "Baby", "pacifier": "./Head/Pacifier", "bottle": "./Bottle", "gas": "./Gas"},
                 {"type": "PickableItem", "actionTxt": "Pick Up Baby", "currentItem": "Baby",
                  "destinationPoint": "./Marker"},
+                look(figure="Seated", head="./Head", eyes=["./Head/EyeL", "./Head/EyeR"], accessory="./Head/Pacifier"),
             ],
             "children": [
                 {"name": "Body", "components": [{"type": "Outline", "enabled": False, "color": "#FFE080"}]},
@@ -89,7 +93,8 @@ PREFABS = {
                     {"name": "EyeR", "position": [0.035, 0.02, 0.07]},
                     {"name": "Pacifier", "active": False, "position": [0, -0.04, 0.09]},
                 ]},
-                {"name": "Bottle", "active": False, "position": [0.08, 0.05, 0.14], "rotation": [-60, 0, 0]},
+                {"name": "Bottle", "active": False, "position": [0.08, 0.05, 0.14], "rotation": [-60, 0, 0],
+                 "components": [look(figure="CappedCylinder", center=[0, 0.1, 0], size=[0.08, 0.2, 0.08])]},
                 {"name": "Gas", "active": False, "position": [0, -0.2, -0.1], "components": [
                     light("#80C040", 1.2, 1.5),
                     {"type": "AudioSource", "clip": "gas_cloud", "loop": True, "playOnStart": True,
@@ -116,6 +121,7 @@ PREFABS = {
                 {"type": "AudioSource", "clip": "demon_growl", "loop": True, "playOnStart": True, "spatial": True},
                 {"type": "Animator", "ikEnabled": True, "head": "./Head"},
                 {"type": "HeadLookAt"},
+                look(figure="SeatedGlowing", head="./Head", eyes=["./Head/Eyes"]),
             ],
             "children": [
                 {"name": "Head", "position": [0, 0.16, 0], "children": [
@@ -125,17 +131,17 @@ PREFABS = {
         },
     ),
     "Bottle": item("Bottle", "A milk bottle (kind bottle), given to the baby.", "bottle", "Pick Up Bottle",
-                   0.3, [0.08, 0.2, 0.08], 0.5),
+                   0.3, [0.08, 0.2, 0.08], 0.5, BOTTLE),
     "Pacifier": item("Pacifier", "A pacifier (kind pacifier), given to the baby.", "pacifier",
-                     "Pick Up Pacifier", 0.05, [0.1, 0.05, 0.08], 0.4),
+                     "Pick Up Pacifier", 0.05, [0.1, 0.05, 0.08], 0.4, PINK_PLASTIC),
     "Diaper": item("Diaper", "A fresh diaper (kind Diaper), used on the baby. Its marker starts off.", "Diaper",
-                   "Pick Up Diaper", 0.1, [0.26, 0.06, 0.2], 0.4, marker_active=False),
+                   "Pick Up Diaper", 0.1, [0.26, 0.06, 0.2], 0.4, SOFT_WHITE_FABRIC, marker_active=False),
     "Axe": item("Axe", "The magic calming axe (kind axe), used on the possessed baby. Its marker starts off.",
-                "axe", "Pick Up Magic Axe", 1.2, [0.2, 0.06, 0.7], 0.4, marker_active=False,
+                "axe", "Pick Up Magic Axe", 1.2, [0.2, 0.06, 0.7], 0.4, AXE, marker_active=False,
                 extra_children=[{"name": "Glow", "position": [0, 0.05, 0.3],
                                  "components": [light("#60A0FF", 1, 1)]}]),
     "Key": item("Key", "A door key (kind key), used on the bedroom door.", "key", "Pick Up Key", 0.05,
-                [0.14, 0.03, 0.06], 0.4, pulse=False),
+                [0.14, 0.03, 0.06], 0.4, KEY, pulse=False),
     "Chair": (
         "A chair that can be carried (kind chair).",
         {
@@ -147,6 +153,7 @@ PREFABS = {
                 {"type": "PickableItem", "actionTxt": "Pick Up Chair", "currentItem": "chair",
                  "destinationPoint": "./Marker"},
                 {"type": "Outline"},
+                CHAIR_WOOD,
             ],
             "children": [{"prefab": "Marker", "active": False, "position": [0, 1.3, 0]}],
         },
@@ -176,6 +183,7 @@ PREFABS = {
                 box([0.09, 0.13, 0.04], [0, 0, 0]),
                 {"type": "PickableItem", "actionTxt": "Switch Lights", "currentItem": "LightSwitch"},
                 {"type": "AudioSource", "clip": "switch_click", "spatial": True},
+                SWITCH_PLASTIC,
             ],
         },
     ),
@@ -188,6 +196,7 @@ PREFABS = {
             "components": [
                 box([0.7, 1.5, 0.7], [0, 0.75, 0]),
                 {"type": "AudioSource", "clip": "box_thud", "playOnStart": True, "spatial": True},
+                BOX_CARDBOARD,
             ],
         },
     ),
@@ -196,8 +205,10 @@ PREFABS = {
         {
             "name": "Attacker",
             "active": False,
-            "components": [{"type": "AudioSource", "clip": "demon_scream", "playOnStart": True}],
-            "children": [{"name": "Eyes", "position": [0, 0.1, 0.1], "components": [light("#FF1010", 3, 2)]}],
+            "components": [{"type": "AudioSource", "clip": "demon_scream", "playOnStart": True},
+                           dict(SHADOW, figure="Looming", eyes=["./Eyes"])],
+            # The eyes' Look colours the face.
+            "children": [{"name": "Eyes", "position": [0, 0.1, 0.1], "components": [light("#FF1010", 3, 2), SHADOW]}],
         },
     ),
     "DemonSpot": (
@@ -214,7 +225,7 @@ PREFABS = {
             ],
             "children": [
                 {"name": f"Apparition{i + 1}", "active": False, "position": p,
-                 "components": [light("#FF2A10", 1.5 + i * 0.5, 2.5)]}
+                 "components": [light("#FF2A10", 1.5 + i * 0.5, 2.5), APPARITION]}
                 for i, p in enumerate([[0.5, 1.6, 0.5], [-0.5, 1.4, 0.4], [0.4, 1.7, -0.5], [0, 1.5, 0]])
             ],
         },

@@ -1,0 +1,59 @@
+#include "engine/media/look.h"
+
+namespace nn {
+
+const EnumInfo& EnumTraits<LookShape>::info() {
+  static const EnumInfo info{"LookShape",
+                             {{"Collider", static_cast<int>(LookShape::Collider)},
+                              {"Box", static_cast<int>(LookShape::Box)},
+                              {"Sphere", static_cast<int>(LookShape::Sphere)},
+                              {"Capsule", static_cast<int>(LookShape::Capsule)},
+                              {"Cylinder", static_cast<int>(LookShape::Cylinder)},
+                              {"None", static_cast<int>(LookShape::None)}}};
+  return info;
+}
+
+const EnumInfo& EnumTraits<SurfaceTexture>::info() {
+  static const EnumInfo info{"SurfaceTexture",
+                             {{"White", static_cast<int>(SurfaceTexture::White)},
+                              {"Wood", static_cast<int>(SurfaceTexture::Wood)},
+                              {"Wallpaper", static_cast<int>(SurfaceTexture::Wallpaper)},
+                              {"Tiles", static_cast<int>(SurfaceTexture::Tiles)},
+                              {"Plaster", static_cast<int>(SurfaceTexture::Plaster)},
+                              {"Fabric", static_cast<int>(SurfaceTexture::Fabric)}}};
+  return info;
+}
+
+const EnumInfo& EnumTraits<Figure>::info() {
+  static const EnumInfo info{"Figure",
+                             {{"None", static_cast<int>(Figure::None)},
+                              {"Seated", static_cast<int>(Figure::Seated)},
+                              {"SeatedGlowing", static_cast<int>(Figure::SeatedGlowing)},
+                              {"CappedCylinder", static_cast<int>(Figure::CappedCylinder)},
+                              {"HandleAndBlade", static_cast<int>(Figure::HandleAndBlade)},
+                              {"RingAndShaft", static_cast<int>(Figure::RingAndShaft)},
+                              {"Gem", static_cast<int>(Figure::Gem)},
+                              {"Bulb", static_cast<int>(Figure::Bulb)},
+                              {"ShadedBulb", static_cast<int>(Figure::ShadedBulb)},
+                              {"StandingShadow", static_cast<int>(Figure::StandingShadow)},
+                              {"Looming", static_cast<int>(Figure::Looming)},
+                              {"FloorMark", static_cast<int>(Figure::FloorMark)}}};
+  return info;
+}
+
+void registerLookType(TypeRegistry& r) {
+  r.add<Look, Component>("Look")
+      .field("shape", &Look::shape)
+      .field("color", &Look::color)
+      .field("texture", &Look::texture)
+      .field("tiling", &Look::tiling)
+      .field("emission", &Look::emission)
+      .field("center", &Look::center)
+      .field("size", &Look::size)
+      .field("figure", &Look::figure)
+      .field("head", &Look::head)
+      .field("eyes", &Look::eyes)
+      .field("accessory", &Look::accessory);
+}
+
+}  // namespace nn
