@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "connectivity/connectivity_types.h"
 
 #include "connectivity/internet_check.h"
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/reflection.h"
 
 namespace nn {

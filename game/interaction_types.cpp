@@ -1,6 +1,6 @@
 // Reflection entries of the pickable items and the player's hand.
-#include "engine/core/camera.h"
-#include "engine/core/engine_types.h"
+#include "engine/media/camera.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "game/level_selection.h"

@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scheduler.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/ui_system.h"
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 
 namespace nn {
 

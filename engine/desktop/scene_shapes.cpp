@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/light.h"
-#include "engine/core/outline.h"
+#include "engine/media/light.h"
+#include "engine/media/outline.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 

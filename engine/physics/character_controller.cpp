@@ -6,9 +6,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/object.h"
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"

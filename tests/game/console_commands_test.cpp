@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/console/console.h"
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 #include "game/console_commands.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/core/light.h"
+#include "engine/media/light.h"
 #include "horror_test_support.h"
 
 namespace nn::horrortest {

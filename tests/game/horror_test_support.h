@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "game/game_setup.h"

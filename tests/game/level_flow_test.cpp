@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/rich_text.h"
 #include "game/baby.h"

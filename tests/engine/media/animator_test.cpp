@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "media_test_support.h"
 
 namespace nn::mediatest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/core_test_support.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <fstream>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 
 namespace nn {
 namespace {

@@ -1,5 +1,5 @@
 // Outline highlights switched on and off across a hierarchy.
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 
 #include <gtest/gtest.h>
 

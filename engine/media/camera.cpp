@@ -1,4 +1,4 @@
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 
 #include <algorithm>
 

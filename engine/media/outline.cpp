@@ -1,4 +1,4 @@
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"

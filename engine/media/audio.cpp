@@ -1,10 +1,10 @@
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/world.h"
 
 namespace nn {

@@ -1,7 +1,7 @@
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 
 #include "engine/core/component.h"
-#include "engine/core/media_types.h"
+#include "engine/media/media_types.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_system.h"

@@ -1,4 +1,4 @@
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 
 #include <algorithm>
 #include <cmath>
