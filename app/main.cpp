@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
 #include "game/autoplay.h"
@@ -83,7 +84,7 @@ int run(const nn::AppOptions& options) {
   def.assetsDir = options.assetsDir;
   def.dataDir = options.dataDir;
   def.seed = options.seed;
-  nn::World world(def);
+  nn::EngineWorld world(def);
   // The game's process-wide services point into this world: they let go of it before it goes.
   struct Release {
     ~Release() {

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_Frame(benchmark::State& state) {
   registerBenchTypes();
   nn::WorldDef def;
   def.logToStderr = false;
-  nn::World world(def);
+  nn::EngineWorld world(def);
   const int objects = static_cast<int>(state.range(0));
   const int components = static_cast<int>(state.range(1));
   nn::GameObject* room = world.createObject("Room");

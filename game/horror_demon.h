@@ -8,12 +8,13 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/physics/contact_listener.h"
 
 namespace nn {
 
 class Collider;
 
-class HorrorDemon : public Component {
+class HorrorDemon : public Component, public ContactListener {
  public:
   /// Seconds each apparition stays before the next one replaces it.
   static constexpr float kShowSeconds = 3.0f;

@@ -18,6 +18,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
+#include "engine/core/world_system.h"
 
 namespace nn {
 
@@ -85,7 +86,7 @@ struct PlayRecord {
   What what;  ///< Play also marks a resume after pause()
 };
 
-class AudioSystem {
+class AudioSystem : public WorldSystem {
  public:
   using PlayingSound = ::nn::PlayingSound;
   using PlayRecord = ::nn::PlayRecord;
@@ -93,9 +94,9 @@ class AudioSystem {
   static constexpr size_t kHistoryLimit = 10000;
 
   explicit AudioSystem(World& world);
-  ~AudioSystem();
-  AudioSystem(const AudioSystem&) = delete;
-  AudioSystem& operator=(const AudioSystem&) = delete;
+  ~AudioSystem() override;
+
+  void onFrameEnd() override { update(); }
 
   /// Advances every sound by the frame's game time and ends those whose clip ran out; the world
   /// calls it once per frame after the late callbacks. A sound started in this frame starts

@@ -1,6 +1,5 @@
 #include "engine/runtime/engine_types.h"
 
-#include "engine/core/component.h"
 #include "engine/media/media_types.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/character_controller.h"
@@ -14,7 +13,6 @@ void registerEngineTypes() {
   if (done) return;
   done = true;
   TypeRegistry& r = typeRegistry();
-  r.add<Component, Component>("Component");
   registerMediaTypes(r);
   registerUiTypes(r);
   registerPhysicsTypes();

@@ -5,6 +5,7 @@
 
 #include "engine/core/core_test_support.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class OutlineTest : public ::testing::Test {
  protected:
   OutlineTest() : world(nn::coretest::testWorldDef(dir.path())) {}
   nn::coretest::TempDir dir;
-  nn::World world;
+  nn::EngineWorld world;
 };
 
 TEST_F(OutlineTest, SetOnSwitchesEveryOutlineBelowTheRootAndAddsNone) {

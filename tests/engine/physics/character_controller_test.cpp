@@ -11,6 +11,7 @@
 #include "engine/media/camera.h"
 #include "engine/core/core_test_support.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
@@ -21,7 +22,7 @@ using nn::Vec2;
 using nn::Vec3;
 
 // Records the triggers its object is told about.
-class TriggerLog : public nn::Component {
+class TriggerLog : public nn::Component, public nn::ContactListener {
  public:
   std::vector<std::string> seen;
 
@@ -86,7 +87,7 @@ struct Rig {
   }
 
   nn::coretest::TempDir dir;
-  nn::World world;
+  nn::EngineWorld world;
 };
 
 class CharacterControllerTest : public ::testing::Test, public Rig {};

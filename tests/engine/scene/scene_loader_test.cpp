@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/runtime/engine_types.h"
+#include "engine/runtime/engine_world.h"
 
 namespace nn {
 namespace {
@@ -150,7 +151,7 @@ class SceneLoaderTest : public testing::Test {
     def.assetsDir = assets;
     def.dataDir = dataDir_;
     def.logToStderr = false;
-    return std::make_unique<World>(def);
+    return std::make_unique<EngineWorld>(def);
   }
 
   void loadHouse() {
