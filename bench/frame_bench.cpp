@@ -6,6 +6,7 @@
 #include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/runtime/engine_world.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/core/type_builder.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include "connectivity/internet_check.h"
 #include "engine/runtime/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

@@ -12,6 +12,7 @@
 #include "game/level_manager.h"
 #include "state/analytics.h"
 #include "state/game_constants.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

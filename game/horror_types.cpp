@@ -2,7 +2,7 @@
 #include "game/horror_types.h"
 
 #include "engine/runtime/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 #include "game/bg_sound_controller.h"
 #include "game/flickering_light.h"
 #include "game/horror_demon.h"

@@ -192,7 +192,7 @@ template <>
 struct Codec<Volume01> {
   static constexpr FieldKind kind = FieldKind::Float;
   static void describe(FieldInfo&) {}
-  static json get(Volume01 v, const RefContext&) { return v.value; }
+  static json get(Volume01 v, const RefContext&);
   static void set(Volume01& out, const json& v, const RefContext&);
 };
 }  // namespace detail

@@ -4,7 +4,7 @@
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

@@ -9,7 +9,7 @@
 #include "engine/media/camera.h"
 #include "engine/core/object.h"
 #include "engine/media/outline.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"

@@ -18,6 +18,7 @@
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::adstest {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/media/animator.h"
 #include "game/head_look_at.h"
 #include "game/move_up_down.h"

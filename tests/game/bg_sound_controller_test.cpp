@@ -4,6 +4,7 @@
 
 #include "horror_test_support.h"
 #include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::horrortest {
 namespace {

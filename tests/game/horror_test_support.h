@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/media/audio.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"

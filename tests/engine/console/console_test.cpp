@@ -11,6 +11,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 namespace {

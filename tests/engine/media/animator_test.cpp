@@ -3,6 +3,7 @@
 
 #include "engine/media/animator.h"
 #include "media_test_support.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::mediatest {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
 #include "media_test_support.h"

@@ -10,6 +10,7 @@
 
 #include "engine/runtime/engine_types.h"
 #include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 namespace {
