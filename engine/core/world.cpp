@@ -50,7 +50,8 @@ void World::reportFailure(Component& c, const char* what, const std::string& mes
 // ---- objects ---------------------------------------------------------------------------------
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
-  if (parent) {
+  NN_ASSERT(!parent || &parent->world() == this, "the parent belongs to another world");
+  if (parent && &parent->world() == this) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = obj.get();
     raw->parent_ = parent;
@@ -394,6 +395,7 @@ void World::physicsSteps() {
 }
 
 void World::frame(double realSeconds) {
+  NN_ASSERT(realSeconds >= 0, "a frame cannot last a negative time");
   if (realSeconds < 0) realSeconds = 0;
   inFrame_ = true;
   clock_.frames_++;
