@@ -3,8 +3,8 @@
 #include "ads/ad_handler.h"
 #include "ads/log_helper.h"
 #include "ads/r4m_ad_handler.h"
-#include "engine/core/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

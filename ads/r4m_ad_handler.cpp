@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/ads_manager_state.h"
 #include "engine/core/world.h"
 #include "state/game_constants.h"

@@ -9,6 +9,7 @@
 #include "engine/console/console.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
 #include "game/autoplay.h"
@@ -85,7 +86,7 @@ int run(const nn::AppOptions& options) {
   def.assetsDir = options.assetsDir;
   def.dataDir = options.dataDir;
   def.seed = options.seed;
-  nn::World world(def);
+  nn::EngineWorld world(def);
   // The game's process-wide services point into this world: they let go of it before it goes.
   struct Release {
     ~Release() {

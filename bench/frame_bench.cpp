@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void BM_Frame(benchmark::State& state) {
   registerBenchTypes();
   nn::WorldDef def;
   def.logToStderr = false;
-  nn::World world(def);
+  nn::EngineWorld world(def);
   const int objects = static_cast<int>(state.range(0));
   const int components = static_cast<int>(state.range(1));
   nn::GameObject* room = world.createObject("Room");

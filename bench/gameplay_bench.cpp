@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/gameplay_world.h"
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene_loader.h"
 #include "game/layers.h"

@@ -10,6 +10,7 @@
 
 #include "ads/ads_manager_state.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "game/game_setup.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
@@ -30,7 +31,7 @@ class GameBenchWorld {
     def.assetsDir = NN_ASSETS_DIR;
     def.dataDir = dir_;
     def.logToStderr = false;
-    world_ = std::make_unique<World>(def);
+    world_ = std::make_unique<EngineWorld>(def);
     startGame(*world_, level, dir_);
   }
   ~GameBenchWorld() {

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/core/type_builder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -72,7 +74,7 @@ void BM_LoadLargeScene(benchmark::State& state) {
   def.assetsDir = assets;
   def.dataDir = data;
   def.logToStderr = false;
-  nn::World world(def);
+  nn::EngineWorld world(def);
   size_t objects = 0;
   for (auto _ : state) {
     std::string error;

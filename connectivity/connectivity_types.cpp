@@ -1,8 +1,8 @@
 #include "connectivity/connectivity_types.h"
 
 #include "connectivity/internet_check.h"
-#include "engine/core/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

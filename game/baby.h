@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/physics/contact_listener.h"
 
 namespace nn {
 
@@ -13,7 +14,7 @@ class GamePlayManager;
 /// operation (idempotent).
 void registerReactionTypes();
 
-class Baby : public Component {
+class Baby : public Component, public ContactListener {
  public:
   ObjectRef pacifier;        ///< shown in the baby's mouth once given (inactive in the scene)
   ObjectRef bottle;          ///< shown at the baby once given (inactive in the scene)

@@ -4,12 +4,13 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/physics/contact_listener.h"
 
 namespace nn {
 
 class GamePlayManager;
 
-class CollisionScript : public Component {
+class CollisionScript : public Component, public ContactListener {
  public:
   Ref<GamePlayManager> gpm;  ///< the level flow; looked up when the scene starts
 

@@ -7,7 +7,7 @@
 
 #include "engine/console/console.h"
 #include "engine/console/values.h"
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"

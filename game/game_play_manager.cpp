@@ -4,7 +4,7 @@
 
 #include "ads/r4m_ad_handler.h"
 #include "engine/core/application.h"
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
@@ -12,6 +12,7 @@
 #include "game/level_manager.h"
 #include "state/analytics.h"
 #include "state/game_constants.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"

@@ -4,7 +4,7 @@
 
 #include "ads/ads_types.h"
 #include "connectivity/connectivity_types.h"
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
 #include "game/baby.h"
 #include "game/game_play_manager.h"

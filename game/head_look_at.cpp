@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 

@@ -4,16 +4,17 @@
 // the shared state, which the player's hand turns into an attack and the level's failure.
 #include <vector>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/physics/contact_listener.h"
 
 namespace nn {
 
 class Collider;
 
-class HorrorDemon : public Component {
+class HorrorDemon : public Component, public ContactListener {
  public:
   /// Seconds each apparition stays before the next one replaces it.
   static constexpr float kShowSeconds = 3.0f;

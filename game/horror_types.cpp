@@ -1,8 +1,8 @@
 // Reflection entries of the horror atmosphere.
 #include "game/horror_types.h"
 
-#include "engine/core/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 #include "game/bg_sound_controller.h"
 #include "game/flickering_light.h"
 #include "game/horror_demon.h"

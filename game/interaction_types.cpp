@@ -1,7 +1,7 @@
 // Reflection entries of the pickable items and the player's hand.
-#include "engine/core/camera.h"
-#include "engine/core/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/media/camera.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"
 #include "game/game_play_manager.h"

@@ -1,6 +1,6 @@
 // The scripted scenes of the later levels and the light switch: each is one operation of the level
 // flow, run by the grab system or the baby's contact reactions, working on the level catalogue.
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
 #include "game/game_play_manager.h"

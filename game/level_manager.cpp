@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/animator.h"
-#include "engine/core/audio.h"
+#include "engine/media/animator.h"
+#include "engine/media/audio.h"
 #include "engine/core/object.h"
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 #include "engine/ui/graphics.h"
 #include "game/baby.h"
 #include "game/game_play_manager.h"

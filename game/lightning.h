@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/light.h"
+#include "engine/media/light.h"
 #include "engine/core/routine.h"
 
 namespace nn {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "game/level_selection.h"
 #include "game/main_menu.h"

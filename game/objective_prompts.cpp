@@ -3,8 +3,8 @@
 // table order (no two rows of a level share a kind, so at most one matches).
 #include <optional>
 
-#include "engine/core/animator.h"
-#include "engine/core/outline.h"
+#include "engine/media/animator.h"
+#include "engine/media/outline.h"
 #include "engine/core/reflection.h"
 #include "game/game_play_manager.h"
 #include "game/grab_internal.h"

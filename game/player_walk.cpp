@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"

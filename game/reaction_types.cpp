@@ -1,7 +1,7 @@
 // Reflection entries of the contact reactions, the guidance components and the head look-at.
-#include "engine/core/animator.h"
-#include "engine/core/engine_types.h"
-#include "engine/core/reflection.h"
+#include "engine/media/animator.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 #include "engine/ui/graphics.h"
 #include "game/baby.h"
 #include "game/collision_script.h"

@@ -1,8 +1,8 @@
 #include "game/simple_grab_system.h"
 
-#include "engine/core/animator.h"
-#include "engine/core/audio.h"
-#include "engine/core/camera.h"
+#include "engine/media/animator.h"
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"

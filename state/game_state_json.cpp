@@ -3,6 +3,7 @@
 
 #include "engine/core/reflection.h"
 #include "state/game_constants.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

@@ -5,7 +5,7 @@
 #include "engine/console/console.h"
 #include "engine/console/paths.h"
 #include "engine/console/values.h"
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphics.h"
 

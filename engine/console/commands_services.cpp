@@ -4,7 +4,7 @@
 #include "engine/console/builtin_commands.h"
 #include "engine/console/console.h"
 #include "engine/console/values.h"
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 

@@ -3,6 +3,8 @@
 // with it physics steps, scaled waits and delayed calls); real time goes on.
 #include <cstdint>
 
+#include "engine/core/assert.h"
+
 namespace nn {
 
 class Clock {
@@ -19,7 +21,11 @@ class Clock {
   double fixedTime() const { return fixedTime_; }
   /// Seconds per physics step (0.02 by default).
   double fixedStep() const { return fixedStep_; }
-  void setFixedStep(double seconds) { if (seconds > 0) fixedStep_ = seconds; }
+  /// Positive; anything else is misuse and keeps the step as it was.
+  void setFixedStep(double seconds) {
+    NN_ASSERT(seconds > 0, "the fixed step must be positive");
+    if (seconds > 0) fixedStep_ = seconds;
+  }
   float timeScale() const { return scale_; }
   /// Negative values read as 0.
   void setTimeScale(float scale) { scale_ = scale < 0 ? 0 : scale; }
@@ -27,7 +33,10 @@ class Clock {
   std::int64_t frameCount() const { return frames_; }
   /// Longest game-time step one frame may take (keeps physics from spiralling after a stall).
   double maxDeltaTime() const { return maxDelta_; }
-  void setMaxDeltaTime(double seconds) { if (seconds > 0) maxDelta_ = seconds; }
+  void setMaxDeltaTime(double seconds) {
+    NN_ASSERT(seconds > 0, "the longest frame step must be positive");
+    if (seconds > 0) maxDelta_ = seconds;
+  }
 
  private:
   friend class World;

@@ -14,7 +14,6 @@ namespace nn {
 
 class GameObject;
 class World;
-class Collider;
 struct TypeInfo;
 
 /// Bits naming the per-frame callbacks a component type overrides; the world calls only those.
@@ -23,14 +22,6 @@ enum FrameCallbacks : unsigned {
   kFrameCallback = 2u,
   kLateFrameCallback = 4u,
   kAllFrameCallbacks = 7u,
-};
-
-/// A physics contact as a component sees it.
-struct Collision {
-  GameObject* other = nullptr;        ///< object of the other collider
-  Collider* otherCollider = nullptr;  ///< the other collider
-  GameObject* otherBody = nullptr;    ///< object of the other side's rigid body, or null
-  Vec3 point, normal;
 };
 
 class Component {
@@ -90,18 +81,12 @@ class Component {
   virtual void onPause(bool paused) { (void)paused; }
   /// When the application quits.
   virtual void onQuit() {}
-  /// A collider of this object (or of its body's children) started touching another.
-  virtual void onCollisionStart(const Collision& collision) { (void)collision; }
-  /// Another collider entered, stayed in (once per physics step) or left a trigger of this object,
-  /// or this object's collider entered another's trigger.
-  virtual void onTriggerEnter(Collider& other) { (void)other; }
-  virtual void onTriggerStay(Collider& other) { (void)other; }
-  virtual void onTriggerExit(Collider& other) { (void)other; }
+  // Contact callbacks belong to the physics layer: derive from ContactListener as well
+  // (engine/physics/contact_listener.h).
 
  private:
   friend class World;
   friend class GameObject;
-  friend class PhysicsSystem;  // delivers contact callbacks
   GameObject* object_ = nullptr;
   World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;

@@ -74,6 +74,8 @@ void GameObject::lookAt(Vec3 target, Vec3 up) {
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   if (parent == parent_) return;
+  NN_ASSERT(!parent || parent->world_ == world_, "the new parent belongs to another world");
+  if (parent && parent->world_ != world_) return;  // the hierarchies of two worlds never mix
   if (parent && parent->isDescendantOf(*this)) throw std::logic_error("cannot parent '" + name_ + "' under its own child");
   Vec3 pos = position();
   Quat rot = rotation();

@@ -1,4 +1,4 @@
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 
 #include <cstdlib>
 
@@ -99,7 +99,12 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
 }
 
 TypeRegistry& typeRegistry() {
-  static TypeRegistry registry;
+  // The base of every component type is always there, so a bare World can host components.
+  static TypeRegistry& registry = []() -> TypeRegistry& {
+    static TypeRegistry r;
+    r.add<Component, Component>("Component");
+    return r;
+  }();
   return registry;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The reflection table: every component type registers its name, base type,
 // fields and operations. One table serves the scene loader, delayed calls by
-// name, button bindings and the console. Values cross it as JSON.
+// name, button bindings and the console. Values cross it as JSON; only the
+// forward declarations come with this header (the builder brings the rest).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -102,110 +103,16 @@ struct TypeInfo {
 /// The component type of a C++ class, resolved through the registry (used by references).
 const TypeInfo* typeInfoOf(std::type_index type);
 
+/// Fills a type's entry: engine/core/type_builder.h, included by the files that register types.
+template <class T>
+class TypeBuilder;
+
 namespace detail {
+/// How a field type crosses as JSON (reflection_codecs.h); a header of a component with a field of
+/// its own type declares the specialisation and defines it in its .cpp.
 template <class T>
 struct Codec;
 }  // namespace detail
-
-template <class T>
-class TypeBuilder {
- public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-  /// Registers the data member `member` under `name` (public or private alike).
-  template <class V>
-  TypeBuilder& field(std::string name, V T::*member) {
-    using C = detail::Codec<V>;
-    FieldInfo f;
-    f.name = std::move(name);
-    f.kind = C::kind;
-    C::describe(f);
-    f.get = [member](const Component& c, const RefContext& ctx) {
-      return C::get(static_cast<const T&>(c).*member, ctx);
-    };
-    f.set = [member](Component& c, const json& v, const RefContext& ctx) {
-      C::set(static_cast<T&>(c).*member, v, ctx);
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
-  }
-  /// Registers an operation callable by name: void(), bool() or float() (const or not).
-  template <class R>
-  TypeBuilder& op(std::string name, R (T::*fn)()) {
-    return op0<R>(std::move(name), fn);
-  }
-  template <class R>
-  TypeBuilder& op(std::string name, R (T::*fn)() const) {
-    return op0<R>(std::move(name), fn);
-  }
-  /// Registers an operation with one bool, int, float or std::string argument.
-  template <class R, class A>
-  TypeBuilder& op(std::string name, R (T::*fn)(A)) {
-    return op1<R, A>(std::move(name), fn);
-  }
-  template <class R, class A>
-  TypeBuilder& op(std::string name, R (T::*fn)(A) const) {
-    return op1<R, A>(std::move(name), fn);
-  }
-
- private:
-  template <class R, class F>
-  TypeBuilder& op0(std::string name, F fn) {
-    OpInfo o;
-    o.name = std::move(name);
-    o.result = resultKindOf<R>();
-    o.call = [fn](Component& c, const json&) -> json {
-      if constexpr (std::is_void_v<R>) {
-        (static_cast<T&>(c).*fn)();
-        return nullptr;
-      } else {
-        return (static_cast<T&>(c).*fn)();
-      }
-    };
-    info_.ops.push_back(std::move(o));
-    return *this;
-  }
-  template <class R, class A, class F>
-  TypeBuilder& op1(std::string name, F fn) {
-    using Arg = std::decay_t<A>;
-    OpInfo o;
-    o.name = std::move(name);
-    o.result = resultKindOf<R>();
-    o.arg = argKindOf<Arg>();
-    o.call = [fn](Component& c, const json& a) -> json {
-      Arg value = convertArg<Arg>(a);
-      if constexpr (std::is_void_v<R>) {
-        (static_cast<T&>(c).*fn)(value);
-        return nullptr;
-      } else {
-        return (static_cast<T&>(c).*fn)(value);
-      }
-    };
-    info_.ops.push_back(std::move(o));
-    return *this;
-  }
-  template <class Arg>
-  static ArgKind argKindOf() {
-    if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<Arg, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<Arg, float>) return ArgKind::Float;
-    else {
-      static_assert(std::is_same_v<Arg, std::string>, "argument must be bool, int, float or std::string");
-      return ArgKind::Text;
-    }
-  }
-  template <class R>
-  static ResultKind resultKindOf() {
-    if constexpr (std::is_same_v<R, bool>) return ResultKind::Bool;
-    else if constexpr (std::is_same_v<R, float>) return ResultKind::Float;
-    else {
-      static_assert(std::is_void_v<R>, "operations return nothing, bool or float");
-      return ResultKind::None;
-    }
-  }
-  template <class Arg>
-  static Arg convertArg(const json& a);
-  TypeInfo& info_;
-};
 
 /// Process-wide table of component types.
 class TypeRegistry {
@@ -213,7 +120,7 @@ class TypeRegistry {
   /// Registers T (deriving from Base, already registered) under `name`; repeated calls return the same entry.
   /// Throws std::logic_error when the name belongs to another class or Base is not registered.
   template <class T, class Base>
-  TypeBuilder<T> add(std::string name);
+  TypeBuilder<T> add(std::string name);  // defined in type_builder.h
   /// The type called `name`, or null.
   const TypeInfo* find(std::string_view name) const;
   /// The type of a C++ class, or null when it is not registered.
@@ -232,5 +139,3 @@ class TypeRegistry {
 TypeRegistry& typeRegistry();
 
 }  // namespace nn
-
-#include "engine/core/reflection_codecs.h"

@@ -1,6 +1,6 @@
 #pragma once
 // How each field type crosses the reflection table as JSON. Included by
-// reflection.h; not meant to be included on its own.
+// type_builder.h; not meant to be included on its own.
 #include <cmath>
 #include <type_traits>
 

@@ -5,13 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/core/engine_types.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scheduler.h"
-#include "engine/physics/physics_system.h"
-#include "engine/scene/scene_loader.h"
-#include "engine/ui/ui_system.h"
-#include "engine/core/audio.h"
 
 namespace nn {
 
@@ -21,7 +16,6 @@ struct World::PendingScene {
 };
 
 World::World(WorldDef def) : def_(std::move(def)), random_(def_.seed), app_(log_) {
-  registerEngineTypes();
   log_.setEcho(def_.logToStderr);
   clock_.setFixedStep(def_.fixedStep);
   app_.setScreenSize(def_.screenWidth, def_.screenHeight);
@@ -29,17 +23,18 @@ World::World(WorldDef def) : def_(std::move(def)), random_(def_.seed), app_(log_
   if (!def_.dataDir.empty()) log_.setFile(def_.dataDir / "log.txt");
   prefs_ = std::make_unique<PreferenceStore>(def_.dataDir.empty() ? std::filesystem::path() : def_.dataDir / "prefs.json",
                                              &log_);
-  physics_ = std::make_unique<PhysicsSystem>(*this);
-  audio_ = std::make_unique<AudioSystem>(*this);
-  ui_ = std::make_unique<UiSystem>(*this);
-  sceneSource_ = makeJsonSceneSource(def_.assetsDir);
 }
 
 World::~World() {
-  // Objects go first, with their callbacks, while every service still exists.
+  // Objects go first, with their callbacks, while every service and system still exists.
   while (!roots_.empty()) {
     GameObject& last = *roots_.back();
     destroyNow(last);
+  }
+  // A system may still use those installed before it while it goes.
+  while (!systems_.empty()) {
+    bySlot_[systems_.back().slot] = nullptr;
+    systems_.pop_back();
   }
 }
 
@@ -55,7 +50,8 @@ void World::reportFailure(Component& c, const char* what, const std::string& mes
 // ---- objects ---------------------------------------------------------------------------------
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
-  if (parent) {
+  NN_ASSERT(!parent || &parent->world() == this, "the parent belongs to another world");
+  if (parent && &parent->world() == this) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = obj.get();
     raw->parent_ = parent;
@@ -391,7 +387,7 @@ void World::physicsSteps() {
     clock_.fixedTime_ += step;
     clock_.inPhysicsStep_ = true;
     runPhase("onPhysicsStep", &Component::onPhysicsStep, kPhysicsPhase);
-    physics_->step(static_cast<float>(step));
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->onPhysicsStep(static_cast<float>(step));
     clock_.inPhysicsStep_ = false;
     ++steps;
   }
@@ -399,6 +395,7 @@ void World::physicsSteps() {
 }
 
 void World::frame(double realSeconds) {
+  NN_ASSERT(realSeconds >= 0, "a frame cannot last a negative time");
   if (realSeconds < 0) realSeconds = 0;
   inFrame_ = true;
   clock_.frames_++;
@@ -408,7 +405,7 @@ void World::frame(double realSeconds) {
   clock_.time_ += clock_.delta_;
 
   input_.beginFrame();
-  ui_->processInput();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->onFrameInput();
   for (auto& work : mainThread_.take()) {
     try {
       work();
@@ -423,7 +420,7 @@ void World::frame(double realSeconds) {
   runPhase("onFrame", &Component::onFrame, kFramePhase);
   scheduler_->run();
   runPhase("onLateFrame", &Component::onLateFrame, kLatePhase);
-  audio_->update();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->onFrameEnd();
   if (renderHook_) renderHook_();
   endOfFrame();
   inFrame_ = false;

@@ -6,24 +6,29 @@
 //   2. posted work      what other threads posted to the main thread
 //   3. start            onStart of components enabled on active objects that have not started
 //   4. physics steps    as many fixed steps as the scaled time allows; each:
-//                       onPhysicsStep callbacks, simulation, contact callbacks
+//                       onPhysicsStep callbacks, then the systems' step (simulation, contacts)
 //   5. frame            onFrame callbacks
 //   6. timers           due delayed calls, then due routines
-//   7. late             onLateFrame callbacks
+//   7. late             onLateFrame callbacks, then the systems' frame end (audio)
 //   8. render           the render hook (windowed runtime only)
 //   9. end of frame     deferred destruction, then a pending scene change
+//
+// The systems' input hook (the interface's pointer) runs in phase 1. A bare World has no systems;
+// engine/runtime installs the engine's own (EngineWorld).
 //
 // Each of the physics, frame and late phases calls a component at most once; one moved in the
 // hierarchy during a phase runs at its new place if it has not run yet.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/assert.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/input.h"
@@ -32,15 +37,18 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
+#include "engine/core/world_system.h"
 
 namespace nn {
 
 class Scheduler;
 class PreferenceStore;
+class SceneSource;
+// The engine's own systems, named here only as the defaults of the accessors below: the world
+// neither builds nor calls them (engine/runtime installs them).
 class PhysicsSystem;
 class AudioSystem;
 class UiSystem;
-class SceneSource;
 class AsyncSceneLoad;
 
 /// Settings of a new world; every field has a default.
@@ -59,7 +67,7 @@ struct WorldDef {
 class World {
  public:
   explicit World(WorldDef def = {});
-  ~World();
+  virtual ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -72,10 +80,49 @@ class World {
   MainThreadQueue& mainThread() { return mainThread_; }
   Scheduler& scheduler() { return *scheduler_; }
   PreferenceStore& prefs() { return *prefs_; }
-  PhysicsSystem& physics() { return *physics_; }
-  AudioSystem& audio() { return *audio_; }
-  UiSystem& ui() { return *ui_; }
   const WorldDef& def() const { return def_; }
+
+  // Systems.
+  /// Installs `system`; its hooks run in installation order, and it is destroyed after every object,
+  /// in the reverse order. One system per type: a second one of the same type is misuse.
+  template <class S>
+  S& install(std::unique_ptr<S> system) {
+    const std::size_t slot = detail::systemSlot<S>();
+    if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+    NN_ASSERT(!bySlot_[slot], "a system of this type is installed already");
+    if (bySlot_[slot]) return static_cast<S&>(*bySlot_[slot]);  // keeps the first
+    S& raw = *system;
+    bySlot_[slot] = &raw;
+    systems_.push_back({slot, std::move(system)});
+    return raw;
+  }
+  /// The installed system of type S, or null.
+  template <class S>
+  S* findSystem() const {
+    const std::size_t slot = detail::systemSlot<S>();
+    return slot < bySlot_.size() ? static_cast<S*>(bySlot_[slot]) : nullptr;
+  }
+  /// The installed system of type S; asking a world without one is misuse (std::logic_error in release).
+  template <class S>
+  S& system() const {
+    S* s = findSystem<S>();
+    NN_ASSERT(s, "the system asked for is not installed in this world (an EngineWorld has the engine's own)");
+    if (!s) throw std::logic_error("system not installed in this world");
+    return *s;
+  }
+  // The engine's systems by name; the caller includes the system's header.
+  template <class S = PhysicsSystem>
+  S& physics() const {
+    return system<S>();
+  }
+  template <class S = AudioSystem>
+  S& audio() const {
+    return system<S>();
+  }
+  template <class S = UiSystem>
+  S& ui() const {
+    return system<S>();
+  }
 
   // Frames.
   /// Runs one frame of `realSeconds` (the game clock advances by that times the time scale).
@@ -120,6 +167,9 @@ class World {
   std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
   /// Visits every live object depth first in scene order; return false from `visit` to skip children.
   void forEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive = true) const;
+  /// Changes whenever something a search looks at changes (creation, activation, enabling, tags,
+  /// destruction, a scene switch): an answer found at one value holds while it stays.
+  std::uint64_t stateVersion() const { return stateVersion_; }
 
   // Scenes.
   /// Name of the active scene ("" before the first load).
@@ -133,7 +183,8 @@ class World {
   bool sceneExists(const std::string& name) const;
   /// A scene change waits for the end of the frame.
   bool sceneChangePending() const;
-  /// Replaces where scenes come from (default: JSON files under assetsDir/scenes).
+  /// Replaces where scenes come from (a bare world has none; EngineWorld reads JSON files under
+  /// assetsDir/scenes).
   void setSceneSource(std::unique_ptr<SceneSource> source);
 
   /// The registered type of T; throws std::logic_error when T is not registered.
@@ -165,7 +216,6 @@ class World {
 
  private:
   friend class GameObject;
-  friend class Camera;  // keeps its main-camera answer here
   struct PendingScene;
   enum Phase { kPhysicsPhase, kFramePhase, kLatePhase, kPhaseCount };
   void runPhase(const char* what, void (Component::*fn)(), Phase phase);
@@ -198,9 +248,12 @@ class World {
   MainThreadQueue mainThread_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<PreferenceStore> prefs_;
-  std::unique_ptr<PhysicsSystem> physics_;
-  std::unique_ptr<AudioSystem> audio_;
-  std::unique_ptr<UiSystem> ui_;
+  struct Installed {
+    std::size_t slot;
+    std::unique_ptr<WorldSystem> system;
+  };
+  std::vector<Installed> systems_;    // in installation order
+  std::vector<WorldSystem*> bySlot_;  // indexed by detail::systemSlot
   std::unique_ptr<SceneSource> sceneSource_;
   std::vector<std::unique_ptr<GameObject>> roots_;  // every scene's roots, in creation order
   // Refs, not pointers: an onDestroy may ask for something that goes with its own object first.
@@ -218,8 +271,6 @@ class World {
   std::uint64_t orderVersion_ = 1, listsVersion_ = 0;
   std::uint64_t stateVersion_ = 1, startWalkVersion_ = 0;
   std::uint64_t phaseSerial_ = 0;
-  Component* mainCamera_ = nullptr;
-  std::uint64_t mainCameraVersion_ = 0;
 };
 
 /// Progress of an asynchronous scene load.
@@ -240,7 +291,7 @@ class AsyncSceneLoad {
   bool done_ = false;
 };
 
-/// Where scenes come from; the default reads JSON files (engine/scene).
+/// Where scenes come from; the runtime installs the one that reads JSON files (engine/scene).
 class SceneSource {
  public:
   virtual ~SceneSource() = default;

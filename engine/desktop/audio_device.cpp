@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/world.h"
 #include "engine/desktop/clip_book.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/desktop/clip_table.h"
 
 namespace nn::audio {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/application.h"
-#include "engine/core/camera.h"
-#include "engine/core/light.h"
-#include "engine/core/outline.h"
+#include "engine/media/camera.h"
+#include "engine/media/light.h"
+#include "engine/media/outline.h"
 #include "engine/core/world.h"
 #include "engine/desktop/gfx_math.h"
 #include "engine/desktop/gl_util.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/light.h"
-#include "engine/core/outline.h"
+#include "engine/media/light.h"
+#include "engine/media/outline.h"
 #include "engine/core/world.h"
 #include "engine/media/look.h"
 #include "engine/physics/collider.h"

@@ -1,5 +1,7 @@
 #include "engine/media/look.h"
 
+#include "engine/core/type_builder.h"
+
 namespace nn {
 
 const EnumInfo& EnumTraits<LookShape>::info() {

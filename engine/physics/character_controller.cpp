@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/object.h"
-#include "engine/core/outline.h"
-#include "engine/core/reflection.h"
+#include "engine/media/outline.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 
@@ -297,14 +298,16 @@ struct PhysicsSystem::Impl {
 
   template <class F>
   void deliver(Collider& c, const char* what, F&& call) {
+    // Listeners are few and contacts rare next to the steps; a cast per component is cheap enough.
     GameObject* targets[2] = {&c.object(), nullptr};
     if (RigidBody* rb = c.attachedBody(); rb && &rb->object() != &c.object()) targets[1] = &rb->object();
     for (GameObject* o : targets) {
       if (!o) continue;
       for (size_t i = 0; i < o->componentCount(); ++i) {
         Component* comp = o->component(i);
-        if (!comp->isActiveAndEnabled()) continue;
-        world.guarded(*comp, what, [&] { call(*comp); });
+        auto* listener = dynamic_cast<ContactListener*>(comp);
+        if (!listener || !comp->isActiveAndEnabled()) continue;
+        world.guarded(*comp, what, [&] { call(*listener); });
       }
     }
   }
@@ -374,21 +377,21 @@ void PhysicsSystem::step(float dt) {
         if (RigidBody* body = b->attachedBody()) toA.otherBody = &body->object();
         Collision toB{&a->object(), a, nullptr, ev.point, -ev.normal};
         if (RigidBody* body = a->attachedBody()) toB.otherBody = &body->object();
-        s.deliver(*a, "onCollisionStart", [&](Component& c) { c.onCollisionStart(toA); });
-        if (rbRef && ra) s.deliver(*b, "onCollisionStart", [&](Component& c) { c.onCollisionStart(toB); });
+        s.deliver(*a, "onCollisionStart", [&](ContactListener& c) { c.onCollisionStart(toA); });
+        if (rbRef && ra) s.deliver(*b, "onCollisionStart", [&](ContactListener& c) { c.onCollisionStart(toB); });
         break;
       }
       case physics::ContactKind::TriggerEnter:
-        s.deliver(*a, "onTriggerEnter", [&](Component& c) { if (rbRef) c.onTriggerEnter(*rbRef); });
-        if (rbRef && ra) s.deliver(*b, "onTriggerEnter", [&](Component& c) { if (ra) c.onTriggerEnter(*ra); });
+        s.deliver(*a, "onTriggerEnter", [&](ContactListener& c) { if (rbRef) c.onTriggerEnter(*rbRef); });
+        if (rbRef && ra) s.deliver(*b, "onTriggerEnter", [&](ContactListener& c) { if (ra) c.onTriggerEnter(*ra); });
         break;
       case physics::ContactKind::TriggerStay:
-        s.deliver(*a, "onTriggerStay", [&](Component& c) { if (rbRef) c.onTriggerStay(*rbRef); });
-        if (rbRef && ra) s.deliver(*b, "onTriggerStay", [&](Component& c) { if (ra) c.onTriggerStay(*ra); });
+        s.deliver(*a, "onTriggerStay", [&](ContactListener& c) { if (rbRef) c.onTriggerStay(*rbRef); });
+        if (rbRef && ra) s.deliver(*b, "onTriggerStay", [&](ContactListener& c) { if (ra) c.onTriggerStay(*ra); });
         break;
       case physics::ContactKind::TriggerExit:
-        s.deliver(*a, "onTriggerExit", [&](Component& c) { if (rbRef) c.onTriggerExit(*rbRef); });
-        if (rbRef && ra) s.deliver(*b, "onTriggerExit", [&](Component& c) { if (ra) c.onTriggerExit(*ra); });
+        s.deliver(*a, "onTriggerExit", [&](ContactListener& c) { if (rbRef) c.onTriggerExit(*rbRef); });
+        if (rbRef && ra) s.deliver(*b, "onTriggerExit", [&](ContactListener& c) { if (ra) c.onTriggerExit(*ra); });
         break;
     }
   }

@@ -10,6 +10,8 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/world_system.h"
+#include "engine/physics/contact_listener.h"
 
 namespace nn {
 
@@ -36,10 +38,12 @@ struct RaycastHit {
   float distance = 0;
 };
 
-class PhysicsSystem {
+class PhysicsSystem : public WorldSystem {
  public:
   explicit PhysicsSystem(World& world);
-  ~PhysicsSystem();
+  ~PhysicsSystem() override;
+
+  void onPhysicsStep(float dt) override { step(dt); }
 
   /// One fixed step: bodies follow their objects, the simulation runs, dynamic bodies write back,
   /// contact callbacks are delivered. The world calls it in its physics phase.

@@ -9,6 +9,7 @@
 
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_paths.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::scene {
 namespace {

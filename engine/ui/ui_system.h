@@ -16,6 +16,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/world_system.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect.h"
@@ -58,11 +59,11 @@ struct UiDrawItem {
   int sortOrder = 0;
 };
 
-class UiSystem {
+class UiSystem : public WorldSystem {
  public:
   explicit UiSystem(World& world);
-  UiSystem(const UiSystem&) = delete;
-  UiSystem& operator=(const UiSystem&) = delete;
+
+  void onFrameInput() override { processInput(); }
 
   /// Applies queued pointer events and delivers queued clicks, in the order they came; the world
   /// calls it in the input phase of every frame.

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_types.h"
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 #include "engine/ui/button.h"
 #include "engine/ui/edge_pointer.h"
 #include "engine/ui/graphics.h"

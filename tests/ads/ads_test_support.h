@@ -14,9 +14,11 @@
 #include "ads/ads_manager_state.h"
 #include "ads/ads_types.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::adstest {
 
@@ -96,7 +98,7 @@ class AdsWorldTest : public ::testing::Test {
     def.assetsDir = NN_FIXTURES_DIR;
     def.dataDir = dir_;
     def.logToStderr = false;
-    world_ = std::make_unique<World>(def);
+    world_ = std::make_unique<EngineWorld>(def);
     setGameWorld(world_.get());
     previousAnalytics_ = installAnalyticsService(std::make_unique<LocalAnalyticsService>());
     GameConstants::resetForTests();

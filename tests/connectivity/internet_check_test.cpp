@@ -11,6 +11,7 @@
 #include "connectivity/host_bridge.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "state/game_constants.h"
 #include "support/fixture_world.h"
 
@@ -42,7 +43,7 @@ class InternetCheckTest : public ::testing::Test {
   void start(const std::string& network) {
     console.reset();
     world.reset();
-    world = std::make_unique<World>(test::fixtureWorldDef(dir));
+    world = std::make_unique<EngineWorld>(test::fixtureWorldDef(dir));
     console = std::make_unique<Console>(*world, ConsoleOptions{60});
     ok("network " + network);
     ok("load connectivity_check");

@@ -10,6 +10,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/desktop/input_mapper.h"
 #include "engine/physics/character_controller.h"
 #include "engine/ui/button.h"
@@ -140,7 +141,7 @@ class InputWorld : public ::testing::Test {
   Seen keySeen(const std::string& name) { return {input().keyDown(name), input().key(name), input().keyUp(name)}; }
 
   fs::path dir;
-  World world;
+  EngineWorld world;
   desktop::InputMapper mapper;
   CharacterController* player = nullptr;
   Button* pauseButton = nullptr;

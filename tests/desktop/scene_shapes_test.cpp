@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/light.h"
-#include "engine/core/world.h"
+#include "engine/media/light.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/desktop/scene_shapes.h"
 #include "engine/media/look.h"
 #include "engine/physics/collider.h"
@@ -44,7 +44,7 @@ class SceneShapes : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  World world;
+  EngineWorld world;
 };
 
 TEST_F(SceneShapes, NamesDecideNothing) {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/animator.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/media/animator.h"
 #include "game/head_look_at.h"
 #include "game/move_up_down.h"
 #include "game/scaling_object.h"

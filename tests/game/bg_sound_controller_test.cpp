@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "horror_test_support.h"
+#include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::horrortest {
 namespace {
@@ -70,7 +72,7 @@ TEST_F(BgSoundControllerTest, ReloadingTheMenuLeavesTheFirstMusicObjectAlone) {
 
 TEST_F(BgSoundControllerTest, TheKeptSlotGoesWithItsWorld) {
   {
-    World other(test::fixtureWorldDef(dir / "other"));
+    EngineWorld other(test::fixtureWorldDef(dir / "other"));
     std::string error;
     ASSERT_TRUE(other.loadScene("game_horror_music_menu", &error)) << error;
     other.frame(0);

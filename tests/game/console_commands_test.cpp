@@ -5,8 +5,9 @@
 #include <filesystem>
 
 #include "engine/console/console.h"
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/physics/physics_system.h"
 #include "game/console_commands.h"
 #include "game/game_setup.h"
@@ -23,7 +24,7 @@ class GameConsoleTest : public ::testing::Test {
     nn::registerGameTypes();
     nn::GameConstants::resetForTests();
     dir = nn::test::freshDataDir("game-console");
-    world = std::make_unique<nn::World>(nn::test::fixtureWorldDef(dir));
+    world = std::make_unique<nn::EngineWorld>(nn::test::fixtureWorldDef(dir));
     nn::startGame(*world, std::nullopt, dir);
     console = std::make_unique<nn::Console>(*world, nn::ConsoleOptions{60});
     nn::addGameCommands(*console);

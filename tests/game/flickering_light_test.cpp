@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/core/light.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/media/light.h"
 #include "horror_test_support.h"
 
 namespace nn::horrortest {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "react_test_support.h"

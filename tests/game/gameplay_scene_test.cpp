@@ -13,7 +13,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
-#include "engine/core/light.h"
+#include "engine/media/light.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"

@@ -13,6 +13,7 @@
 #include "ads/ads_manager_state.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
@@ -42,7 +43,7 @@ class GamePlayTest : public ::testing::Test {
     WorldDef def;  // the game's own assets folder
     def.dataDir = dir;
     def.logToStderr = false;
-    world = std::make_unique<World>(def);
+    world = std::make_unique<EngineWorld>(def);
     startGame(*world, std::nullopt, dir);
     console = std::make_unique<Console>(*world, ConsoleOptions{60});
     addGameCommands(*console);

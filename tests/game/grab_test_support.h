@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"

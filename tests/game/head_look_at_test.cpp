@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "react_test_support.h"
 
 namespace nn::reacttest {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "game/bg_sound_controller.h"
 #include "game/horror_demon.h"
 #include "gameplay_test_support.h"

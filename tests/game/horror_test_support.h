@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/audio.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/media/audio.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "game/game_setup.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "game/pickable_item.h"
 #include "level_flow_support.h"
 

@@ -12,6 +12,7 @@
 
 #include "ads/ads_manager_state.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/ui_system.h"
@@ -111,7 +112,7 @@ class FlowWorld {
     return test::logLines(world, level, part);
   }
 
-  mutable World world;
+  mutable EngineWorld world;
 };
 
 /// Analytics events sent so far.

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/rich_text.h"
 #include "game/baby.h"
 #include "level_flow_support.h"
+#include "engine/runtime/engine_world.h"
 
 namespace nn::flowtest {
 namespace {
@@ -17,7 +18,7 @@ using LevelFlowTest = FlowTest;
 
 /// The stored unlocked-level count, read back from the data folder as a later run would.
 int storedInt(const fs::path& dir, const std::string& key, int fallback) {
-  World later(test::fixtureWorldDef(dir));
+  EngineWorld later(test::fixtureWorldDef(dir));
   return later.prefs().getInt(key, fallback);
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/core/animator.h"
-#include "engine/core/audio.h"
-#include "engine/core/outline.h"
+#include "engine/media/animator.h"
+#include "engine/media/audio.h"
+#include "engine/media/outline.h"
 #include "level_flow_support.h"
 
 namespace nn::flowtest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/light.h"
+#include "engine/media/light.h"
 #include "horror_test_support.h"
 
 namespace nn::horrortest {

@@ -15,7 +15,7 @@
 #include "ads/ads_test_support.h"
 #include "engine/console/console.h"
 #include "engine/core/application.h"
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"

@@ -1,7 +1,7 @@
 // The objective prompts that follow a pick-up, driven by pressing "Fire1" on the grab house.
 #include <functional>
 
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 #include "game/game_play_manager.h"
 #include "grab_test_support.h"
 

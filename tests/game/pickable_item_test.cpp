@@ -1,4 +1,6 @@
 // Pickable items: the stored kind values and the body lookup.
+#include <nlohmann/json.hpp>
+
 #include "engine/core/reflection.h"
 #include "grab_test_support.h"
 

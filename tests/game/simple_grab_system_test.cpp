@@ -1,6 +1,8 @@
 // The player's hand driven like a player on the grab fixture house: aim, press "Fire1", wait.
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/collider.h"
 #include "game/head_look_at.h"
 #include "grab_test_support.h"

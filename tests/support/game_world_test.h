@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "state/game_constants.h"
 #include "support/fixture_world.h"
 
@@ -50,7 +51,7 @@ class GameWorldTest : public ::testing::Test {
   std::vector<std::string> errors(const std::string& part = "") { return lines(LogLevel::error, part); }
 
   std::filesystem::path dir;
-  World world;
+  EngineWorld world;
 };
 
 }  // namespace nn::test

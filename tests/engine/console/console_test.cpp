@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 namespace {
@@ -114,7 +116,7 @@ class ConsoleTest : public ::testing::Test {
     def.assetsDir = NN_FIXTURES_DIR;
     def.dataDir = dir_;
     def.logToStderr = false;
-    world_ = std::make_unique<World>(def);
+    world_ = std::make_unique<EngineWorld>(def);
     console_ = std::make_unique<Console>(*world_);
     json loaded = run("load ConsoleFixture");
     ASSERT_TRUE(hasFields(loaded, {{"ok", true}, {"scene", "ConsoleFixture"}}));

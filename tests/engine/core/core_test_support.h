@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::coretest {
 

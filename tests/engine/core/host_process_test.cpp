@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/fixture_world.h"
 
 namespace nn {
 namespace {
@@ -62,7 +61,10 @@ bool waitFor(Done done) {
 class HostProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = test::freshDataDir("host-process");
+    // Core tests see only the core, so no shared fixture helper: a folder of its own in the temp dir.
+    std::string pattern = (fs::path(::testing::TempDir()) / "nn-host-process-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
     fs::create_directories(dir / "bin");
     // Records its arguments, where its standard input and output lead, and every file it holds open.
     const fs::path recorder = dir / "bin" / "nn-recorder";

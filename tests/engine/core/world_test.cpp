@@ -7,6 +7,7 @@
 
 #include "core_test_support.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::coretest {
 namespace {

@@ -1,8 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 #include "media_test_support.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::mediatest {
 namespace {

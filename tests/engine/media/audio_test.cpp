@@ -3,8 +3,10 @@
 
 #include <functional>
 
-#include "engine/core/audio.h"
-#include "engine/core/camera.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
 #include "media_test_support.h"
 
 namespace nn::mediatest {

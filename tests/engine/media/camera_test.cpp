@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "media_test_support.h"
 
 namespace nn::mediatest {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "support/fixture_world.h"
 
 namespace nn::mediatest {
@@ -46,7 +47,7 @@ class MediaWorldTest : public ::testing::Test {
   }
 
   fs::path dir;
-  World world;
+  EngineWorld world;
 };
 
 }  // namespace nn::mediatest

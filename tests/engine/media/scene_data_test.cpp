@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/animator.h"
-#include "engine/core/audio.h"
-#include "engine/core/camera.h"
-#include "engine/core/light.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/media/animator.h"
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
+#include "engine/media/light.h"
 #include "media_test_support.h"
 
 namespace nn::mediatest {

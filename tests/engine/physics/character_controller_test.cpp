@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/core_test_support.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/core/type_builder.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ using nn::Vec2;
 using nn::Vec3;
 
 // Records the triggers its object is told about.
-class TriggerLog : public nn::Component {
+class TriggerLog : public nn::Component, public nn::ContactListener {
  public:
   std::vector<std::string> seen;
 
@@ -86,7 +88,7 @@ struct Rig {
   }
 
   nn::coretest::TempDir dir;
-  nn::World world;
+  nn::EngineWorld world;
 };
 
 class CharacterControllerTest : public ::testing::Test, public Rig {};

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/core/type_builder.h"
 
 namespace {
 
 using nn::Vec3;
 
 // Records the contact callbacks its object receives.
-class ContactLog : public nn::Component {
+class ContactLog : public nn::Component, public nn::ContactListener {
  public:
   std::vector<std::string> seen;
 
@@ -35,7 +37,7 @@ class PhysicsSystemTest : public ::testing::Test {
     nn::typeRegistry().add<ContactLog, nn::Component>("TestContactLog");
     nn::WorldDef def;
     def.logToStderr = false;
-    world = std::make_unique<nn::World>(def);
+    world = std::make_unique<nn::EngineWorld>(def);
   }
   nn::GameObject* box(const std::string& name, Vec3 at, Vec3 size, nn::GameObject* parent = nullptr) {
     nn::GameObject* o = world->createObject(name, parent);

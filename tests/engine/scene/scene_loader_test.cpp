@@ -8,7 +8,9 @@
 #include <cctype>
 #include <fstream>
 
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/runtime/engine_world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 namespace {
@@ -150,7 +152,7 @@ class SceneLoaderTest : public testing::Test {
     def.assetsDir = assets;
     def.dataDir = dataDir_;
     def.logToStderr = false;
-    return std::make_unique<World>(def);
+    return std::make_unique<EngineWorld>(def);
   }
 
   void loadHouse() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui_test_support.h"
+#include "engine/core/type_builder.h"
 
 namespace nn::uitest {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 #include "support/fixture_world.h"
 #include "support/ui_element.h"
 #include "engine/ui/button.h"
@@ -55,13 +56,13 @@ class UiWorldTest : public ::testing::Test {
   }
   std::vector<std::string> logged(LogLevel level) const {
     std::vector<std::string> out;
-    for (const LogLine& line : const_cast<World&>(world).log().lines())
+    for (const LogLine& line : const_cast<EngineWorld&>(world).log().lines())
       if (line.level == level) out.push_back(line.text);
     return out;
   }
 
   fs::path dir;
-  World world;
+  EngineWorld world;
 };
 
 }  // namespace nn::uitest

@@ -26,7 +26,7 @@ class UiVirtualButton : public UiWorldTest {
     bool operator==(const Seen&) const = default;
   };
   Seen fire1() const {
-    const Input& in = const_cast<World&>(world).input();
+    const Input& in = const_cast<EngineWorld&>(world).input();
     return {in.buttonDown("Fire1"), in.button("Fire1"), in.buttonUp("Fire1")};
   }
 

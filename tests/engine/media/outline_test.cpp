@@ -1,10 +1,11 @@
 // Outline highlights switched on and off across a hierarchy.
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/core_test_support.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_world.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class OutlineTest : public ::testing::Test {
  protected:
   OutlineTest() : world(nn::coretest::testWorldDef(dir.path())) {}
   nn::coretest::TempDir dir;
-  nn::World world;
+  nn::EngineWorld world;
 };
 
 TEST_F(OutlineTest, SetOnSwitchesEveryOutlineBelowTheRootAndAddsNone) {

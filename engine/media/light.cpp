@@ -1,4 +1,4 @@
-#include "engine/core/light.h"
+#include "engine/media/light.h"
 
 namespace nn {
 

@@ -18,6 +18,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
+#include "engine/core/world_system.h"
 
 namespace nn {
 
@@ -85,7 +86,7 @@ struct PlayRecord {
   What what;  ///< Play also marks a resume after pause()
 };
 
-class AudioSystem {
+class AudioSystem : public WorldSystem {
  public:
   using PlayingSound = ::nn::PlayingSound;
   using PlayRecord = ::nn::PlayRecord;
@@ -93,9 +94,9 @@ class AudioSystem {
   static constexpr size_t kHistoryLimit = 10000;
 
   explicit AudioSystem(World& world);
-  ~AudioSystem();
-  AudioSystem(const AudioSystem&) = delete;
-  AudioSystem& operator=(const AudioSystem&) = delete;
+  ~AudioSystem() override;
+
+  void onFrameEnd() override { update(); }
 
   /// Advances every sound by the frame's game time and ends those whose clip ran out; the world
   /// calls it once per frame after the late callbacks. A sound started in this frame starts
@@ -191,7 +192,7 @@ template <>
 struct Codec<Volume01> {
   static constexpr FieldKind kind = FieldKind::Float;
   static void describe(FieldInfo&) {}
-  static json get(Volume01 v, const RefContext&) { return v.value; }
+  static json get(Volume01 v, const RefContext&);
   static void set(Volume01& out, const json& v, const RefContext&);
 };
 }  // namespace detail

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the engine's own component types in the reflection table.
 namespace nn {
-/// Idempotent; the World calls it on construction.
+/// Idempotent; installEngine calls it.
 void registerEngineTypes();
 }  // namespace nn

@@ -1,10 +1,10 @@
-#include "engine/core/media_types.h"
+#include "engine/media/media_types.h"
 
-#include "engine/core/animator.h"
-#include "engine/core/audio.h"
-#include "engine/core/camera.h"
-#include "engine/core/light.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
+#include "engine/media/animator.h"
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
+#include "engine/media/light.h"
 #include "engine/media/look.h"
 
 namespace nn {

@@ -1,4 +1,4 @@
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 
 #include <algorithm>
 
@@ -47,9 +47,18 @@ Ray Camera::screenPointToRay(Vec2 pixels) const {
   return viewportPointToRay({pixels.x / w, pixels.y / h});
 }
 
+namespace {
+// Asked every frame by several users; the answer only changes with the world's state.
+struct MainCameraMemo : WorldSystem {
+  Camera* camera = nullptr;
+  std::uint64_t version = 0;
+};
+}  // namespace
+
 Camera* Camera::main(World& world) {
-  // Asked every frame by several users; the answer only changes with the world's state.
-  if (world.mainCameraVersion_ == world.stateVersion_) return static_cast<Camera*>(world.mainCamera_);
+  MainCameraMemo* memo = world.findSystem<MainCameraMemo>();
+  if (!memo) memo = &world.install(std::make_unique<MainCameraMemo>());
+  if (memo->version == world.stateVersion()) return memo->camera;
   Camera* found = nullptr;
   for (Component* c : world.findComponents(World::typeOf<Camera>())) {
     if (!c->isActiveAndEnabled()) continue;
@@ -59,8 +68,8 @@ Camera* Camera::main(World& world) {
     }
     if (!found) found = static_cast<Camera*>(c);
   }
-  world.mainCamera_ = found;
-  world.mainCameraVersion_ = world.stateVersion_;
+  memo->camera = found;
+  memo->version = world.stateVersion();
   return found;
 }
 

@@ -1,7 +1,7 @@
-#include "engine/core/outline.h"
+#include "engine/media/outline.h"
 
 #include "engine/core/object.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

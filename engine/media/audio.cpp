@@ -1,11 +1,12 @@
-#include "engine/core/audio.h"
+#include "engine/media/audio.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/camera.h"
+#include "engine/media/camera.h"
 #include "engine/core/world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 
@@ -14,6 +15,8 @@ float effectivePitch(const AudioSource& s) { return std::max(0.01f, s.pitch); }
 // Summed float frame times land a hair short of round lengths.
 constexpr double kEndSlack = 1e-6;
 }  // namespace
+
+json detail::Codec<Volume01>::get(Volume01 v, const RefContext&) { return v.value; }
 
 void detail::Codec<Volume01>::set(Volume01& out, const json& v, const RefContext&) {
   float f = number(v, kind);

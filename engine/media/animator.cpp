@@ -1,10 +1,11 @@
-#include "engine/core/animator.h"
+#include "engine/media/animator.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 

@@ -1,7 +1,6 @@
-#include "engine/core/engine_types.h"
+#include "engine/runtime/engine_types.h"
 
-#include "engine/core/component.h"
-#include "engine/core/media_types.h"
+#include "engine/media/media_types.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_system.h"
@@ -14,7 +13,6 @@ void registerEngineTypes() {
   if (done) return;
   done = true;
   TypeRegistry& r = typeRegistry();
-  r.add<Component, Component>("Component");
   registerMediaTypes(r);
   registerUiTypes(r);
   registerPhysicsTypes();
