@@ -70,10 +70,12 @@ void GamePlayManager::setArrowTarget(ObjectRef target) {
   arrow->target = &aimed;
 }
 
-void GamePlayManager::setArrowTargetPath(std::string path) {
-  GameObject* target = world().find(path);
-  if (!target) throw NullReference("no object at '" + path + "' to point the arrow at");
-  setArrowTarget(target);
+void GamePlayManager::setArrowTargetPath(std::string path) { setArrowTarget(&objectAt(path, "point the arrow at")); }
+
+GameObject& GamePlayManager::objectAt(const std::string& path, const char* purpose) {
+  GameObject* o = world().find(path);
+  if (!o) throw NullReference("no object at '" + path + "' to " + purpose);
+  return *o;
 }
 
 // ---- end of the level ----
@@ -209,6 +211,10 @@ void GamePlayManager::showAd() { R4MAdHandler::ShowInterstitial(); }
 
 void GamePlayManager::togglePanel(ObjectRef panel, bool state) { panel->setActive(state); }
 
+void GamePlayManager::togglePanelPath(std::string path, bool state) {
+  togglePanel(&objectAt(path, state ? "show" : "hide"), state);
+}
+
 // ---- delayed calls ----
 
 void GamePlayManager::changeScene() {
@@ -292,6 +298,8 @@ void registerLevelFlowTypes() {
       .op("toggleRatePanel", &G::toggleRatePanel)
       .op("RateUs", &G::RateUs)
       .op("showAd", &G::showAd)
+      // Like setArrowTarget, the panel is named by its path.
+      .op("togglePanel", &G::togglePanelPath)
       .op("changeScene", &G::changeScene)
       .op("game", &G::game)
       .op("logGameTime", &G::logGameTime)
