@@ -9,6 +9,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"
 #include "game/baby.h"
+#include "game/bedroom_door.h"
 #include "game/game_play_manager.h"
 #include "game/grab_internal.h"
 #include "game/head_look_at.h"
@@ -240,6 +241,10 @@ void SimpleGrabSystem::PickItem(PickableItem& it) {
   if (it.isAnimation) {
     if (it.currentItem == item::BRDoor && it.isLocked)
       gpm->setObjective("Door is Locked! Find The Key!");
+    else if (it.currentItem == item::BRDoor)
+      // Every press swings it the other way: a press that only ever shut it would lock the player
+      // out of the nursery for the rest of the level.
+      setDoorShut(it, !doorShut(it));
     else
       need<Animator>(o, "Animator").setBool("isOpen", true);
   } else if (it.currentItem == item::LightSwitch) {
