@@ -81,7 +81,7 @@ GameObject& GamePlayManager::objectAt(const std::string& path, const char* purpo
 // ---- end of the level ----
 
 void GamePlayManager::LevelComplete() {
-  if (adCheck) return;
+  if (adCheck || leaving()) return;
   adCheck = true;
   nextLevel();
   toggleRatePanel(true);
@@ -96,7 +96,7 @@ void GamePlayManager::LevelComplete() {
 }
 
 void GamePlayManager::GameOver() {
-  if (adCheck) return;
+  if (adCheck || leaving()) return;
   adCheck = true;
   levelFailPanel->setActive(true);
   if (GameConstants::showAdOnLevelFail) R4MAdHandler::ShowInterstitial();
@@ -126,7 +126,8 @@ void GamePlayManager::gotoLevelSelection() {
 void GamePlayManager::restartGame() {
   BtnSound->play();
   // The loading panel is up and the change is on its way: a second press must not count again.
-  if (isInvoking("game") || isInvoking("changeScene")) return;
+  if (leaving()) return;
+  leaving_ = true;
   world().clock().setTimeScale(1);
   if (GameConstants::isLevelComplete) {
     --GameConstants::activeLevel;
@@ -139,7 +140,8 @@ void GamePlayManager::restartGame() {
 
 void GamePlayManager::toMainMenu() {
   BtnSound->play();
-  if (isInvoking("game") || isInvoking("changeScene")) return;
+  if (leaving()) return;
+  leaving_ = true;
   world().clock().setTimeScale(1);
   loadingPanel->setActive(true);
   invoke("changeScene", kSceneChangeDelay);
@@ -175,6 +177,7 @@ void GamePlayManager::showConsoliRewarded(int val) {
 }
 
 void GamePlayManager::testReward() {
+  if (rewardComesTooLate()) return;
   nextLevel();
   gotoLevelSelection();
   Analytics::LogEvent("RewardedVideo", "skipLevel", static_cast<float>(GameConstants::activeLevel - 1));
@@ -182,9 +185,17 @@ void GamePlayManager::testReward() {
 }
 
 void GamePlayManager::failure() {
+  if (rewardComesTooLate()) return;
   rewardText->text = "No Reward At the Moment Or No Internet!";
   Analytics::LogEvent("RewardedVideo", "Failure", 1);
   Analytics::rewardedVideoFailed("GamePlay:skipLevelFailed", 1);
+}
+
+bool GamePlayManager::rewardComesTooLate() {
+  // The ad's answer can arrive after the player chose to restart or leave: it skips nothing then.
+  if (!leaving()) return false;
+  world().log().info("GamePlayManager: the level is being left; the rewarded ad's answer is dropped");
+  return true;
 }
 
 void GamePlayManager::toggleRatePanel(bool val) {
@@ -230,6 +241,7 @@ void GamePlayManager::game() {
 void GamePlayManager::sceneLoadFailed() {
   // World::loadScene has logged why. The player is back on the panel the button was on, which
   // keeps its medium banner; a pause panel still up means the game stays paused.
+  leaving_ = false;
   loadingPanel->setActive(false);
   if (pausePanel && pausePanel->activeInHierarchy()) world().clock().setTimeScale(0);
   world().log().warning("GamePlayManager: the scene change failed; the level goes on");
