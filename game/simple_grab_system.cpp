@@ -249,10 +249,14 @@ void SimpleGrabSystem::PickItem(PickableItem& it) {
       need<Animator>(o, "Animator").setBool("isOpen", true);
   } else if (it.currentItem == item::LightSwitch) {
     gpm->toggleLights();
+  } else if (!it.Rb()) {
+    // Something that stays where it stands, like the possessed baby: a press with an empty hand
+    // does nothing to it.
+    world().log().info(fmt::format("'{}' cannot be carried (no RigidBody)", o.path()));
+    return;
   } else {
     // Everything that can fail is looked up before the hand changes, so a badly set up item is
     // left where it lies instead of half in the hand.
-    if (!it.Rb()) throw NullReference(fmt::format("'{}' has no RigidBody and cannot be carried", o.path()));
     RigidBody& body = *it.Rb();
     const bool baby = it.currentItem == item::Baby;
     HeadLookAt* look = baby ? &need<HeadLookAt>(o, "HeadLookAt") : nullptr;

@@ -64,6 +64,20 @@ class LevelsTest : public GamePlayTest {
     EXPECT_LT(std::hypot(baby.x - spot.x, baby.z - spot.z), 1.0f) << "the baby flew past " << path;
   }
 
+  /// An empty-handed press on the possessed baby calms nothing and is no fault: the objective
+  /// list stays, the hand stays empty and nothing is logged as a problem.
+  void pressOnThePossessedBaby(const std::string& path) {
+    ASSERT_EQ(field("#Player", "SimpleGrabSystem.pickedItem"), nullptr);
+    goTo(path);
+    EXPECT_EQ(ok("get @SimpleGrabSystem.ActionTxtToShow")["text"], "Calm the Baby");
+    press();
+    press();
+    EXPECT_EQ(objectives(), list);
+    EXPECT_EQ(field("#Player", "SimpleGrabSystem.pickedItem"), nullptr);
+    EXPECT_FALSE(holding(path)) << "it stays where it stands";
+    EXPECT_EQ(problems(), std::vector<std::string>{});
+  }
+
   /// Stands in the hallway before the nursery door, facing it, and walks into the doorway.
   void walkIntoNurseryDoorway() {
     ok("move 3.65 0 5.3");
@@ -192,6 +206,7 @@ TEST_F(LevelsTest, Level6CalmThePossessedBabyThenPutItToBed) {
   EXPECT_TRUE(shown("@LevelManager.lvl6Steps[2]"));
   press();  // lets go of the vanished baby
   EXPECT_FALSE(holding("@GamePlayManager.baby"));
+  pressOnThePossessedBaby("@LevelManager.lvl5HorrorBaby");
   goTo("@LevelManager.lvl5Axe");
   press();
   EXPECT_TRUE(holding("@LevelManager.lvl5Axe"));
@@ -314,6 +329,7 @@ TEST_F(LevelsTest, Level10BathRoomBoxAxeThenBed) {
   EXPECT_TRUE(shown("@LevelManager.lvl9HorrorBaby"));
   EXPECT_TRUE(shown("@LevelManager.lvl9Axe"));
   press();  // lets go of the vanished baby
+  pressOnThePossessedBaby("@LevelManager.lvl9HorrorBaby");
   goTo("@LevelManager.lvl9Axe");
   press();
   expectNext("Use Magic Axe to Calm Baby Down!");
