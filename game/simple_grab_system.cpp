@@ -272,6 +272,7 @@ void SimpleGrabSystem::PickItem(PickableItem& it) {
     heldLayer_ = o.layer();
     o.setLayer(layers::Held);
     if (look) look->setEnabled(false);
+    showDestination(it, true);
   }
   tempObj = &o;
   handleObjText();
@@ -298,10 +299,23 @@ void SimpleGrabSystem::DropItem(PickableItem& it) {
   if (pickedItem.get() == &it) {
     pickedItem.reset();
     o.setLayer(heldLayer_);
+    showDestination(it, false);
   }
   o.setParent(nullptr, true);
   body.setKinematic(false);
   body.addVelocityChange(o.forward() * (baby ? -kDropSpeed : kDropSpeed));
+}
+
+void SimpleGrabSystem::showDestination(PickableItem& it, bool inHand) {
+  GameObject* marker = it.destinationPoint.get();
+  if (!marker) return;
+  // A marker on the item itself marks where it lies; in the hand it would only float before the
+  // player's eyes. One elsewhere marks where the item goes, for as long as it is carried.
+  if (marker->isDescendantOf(it.object())) {
+    if (inHand) marker->setActive(false);
+  } else {
+    marker->setActive(inHand);
+  }
 }
 
 void SimpleGrabSystem::complete() { gpm->LevelComplete(); }
