@@ -87,6 +87,8 @@ LevelAutoplay::LevelAutoplay(World& world, LevelAutoplayOptions options)
 
 LevelAutoplay::~LevelAutoplay() {
   world_.input().setMoveAxis({0, 0});
+  // A press left down would swallow the next one of whoever plays on.
+  if (phase_ == Phase::Release) world_.input().queueButton("Fire1", false);
   if (tap_.pending()) tap_.finish(world_);
 }
 

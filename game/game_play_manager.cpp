@@ -71,16 +71,18 @@ void GamePlayManager::setArrowTarget(ObjectRef target) {
   arrow->target = &aimed;
 }
 
-void GamePlayManager::setArrowTargetPath(std::string path) {
-  GameObject* target = world().find(path);
-  if (!target) throw NullReference("no object at '" + path + "' to point the arrow at");
-  setArrowTarget(target);
+void GamePlayManager::setArrowTargetPath(std::string path) { setArrowTarget(&objectAt(path, "point the arrow at")); }
+
+GameObject& GamePlayManager::objectAt(const std::string& path, const char* purpose) {
+  GameObject* o = world().find(path);
+  if (!o) throw NullReference("no object at '" + path + "' to " + purpose);
+  return *o;
 }
 
 // ---- end of the level ----
 
 void GamePlayManager::LevelComplete() {
-  if (adCheck) return;
+  if (adCheck || leaving()) return;
   adCheck = true;
   nextLevel();
   toggleRatePanel(true);
@@ -95,7 +97,7 @@ void GamePlayManager::LevelComplete() {
 }
 
 void GamePlayManager::GameOver() {
-  if (adCheck) return;
+  if (adCheck || leaving()) return;
   adCheck = true;
   levelFailPanel->setActive(true);
   if (GameConstants::showAdOnLevelFail) R4MAdHandler::ShowInterstitial();
@@ -125,7 +127,8 @@ void GamePlayManager::gotoLevelSelection() {
 void GamePlayManager::restartGame() {
   BtnSound->play();
   // The loading panel is up and the change is on its way: a second press must not count again.
-  if (isInvoking("game") || isInvoking("changeScene")) return;
+  if (leaving()) return;
+  leaving_ = true;
   world().clock().setTimeScale(1);
   if (GameConstants::isLevelComplete) {
     --GameConstants::activeLevel;
@@ -138,7 +141,8 @@ void GamePlayManager::restartGame() {
 
 void GamePlayManager::toMainMenu() {
   BtnSound->play();
-  if (isInvoking("game") || isInvoking("changeScene")) return;
+  if (leaving()) return;
+  leaving_ = true;
   world().clock().setTimeScale(1);
   loadingPanel->setActive(true);
   invoke("changeScene", kSceneChangeDelay);
@@ -174,6 +178,7 @@ void GamePlayManager::showConsoliRewarded(int val) {
 }
 
 void GamePlayManager::testReward() {
+  if (rewardComesTooLate()) return;
   nextLevel();
   gotoLevelSelection();
   Analytics::LogEvent("RewardedVideo", "skipLevel", static_cast<float>(GameConstants::activeLevel - 1));
@@ -181,9 +186,17 @@ void GamePlayManager::testReward() {
 }
 
 void GamePlayManager::failure() {
+  if (rewardComesTooLate()) return;
   rewardText->text = "No Reward At the Moment Or No Internet!";
   Analytics::LogEvent("RewardedVideo", "Failure", 1);
   Analytics::rewardedVideoFailed("GamePlay:skipLevelFailed", 1);
+}
+
+bool GamePlayManager::rewardComesTooLate() {
+  // The ad's answer can arrive after the player chose to restart or leave: it skips nothing then.
+  if (!leaving()) return false;
+  world().log().info("GamePlayManager: the level is being left; the rewarded ad's answer is dropped");
+  return true;
 }
 
 void GamePlayManager::toggleRatePanel(bool val) {
@@ -210,6 +223,10 @@ void GamePlayManager::showAd() { R4MAdHandler::ShowInterstitial(); }
 
 void GamePlayManager::togglePanel(ObjectRef panel, bool state) { panel->setActive(state); }
 
+void GamePlayManager::togglePanelPath(std::string path, bool state) {
+  togglePanel(&objectAt(path, state ? "show" : "hide"), state);
+}
+
 // ---- delayed calls ----
 
 void GamePlayManager::changeScene() {
@@ -225,6 +242,7 @@ void GamePlayManager::game() {
 void GamePlayManager::sceneLoadFailed() {
   // World::loadScene has logged why. The player is back on the panel the button was on, which
   // keeps its medium banner; a pause panel still up means the game stays paused.
+  leaving_ = false;
   loadingPanel->setActive(false);
   if (pausePanel && pausePanel->activeInHierarchy()) world().clock().setTimeScale(0);
   world().log().warning("GamePlayManager: the scene change failed; the level goes on");
@@ -293,6 +311,8 @@ void registerLevelFlowTypes() {
       .op("toggleRatePanel", &G::toggleRatePanel)
       .op("RateUs", &G::RateUs)
       .op("showAd", &G::showAd)
+      // Like setArrowTarget, the panel is named by its path.
+      .op("togglePanel", &G::togglePanelPath)
       .op("changeScene", &G::changeScene)
       .op("game", &G::game)
       .op("logGameTime", &G::logGameTime)

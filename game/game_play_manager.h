@@ -86,6 +86,8 @@ class GamePlayManager : public Component {
   void showAd();
   /// Sets `panel` active or inactive.
   void togglePanel(ObjectRef panel, bool state);
+  /// togglePanel for a scene path (buttons and the console); an unknown path is an error.
+  void togglePanelPath(std::string path, bool state);
 
   // Delayed calls.
   /// Loads "MainMenu" and gives the medium banner back.
@@ -131,11 +133,20 @@ class GamePlayManager : public Component {
   /// A scene change that failed at once leaves the level running: take the loading overlay away
   /// again (and keep a paused game paused).
   void sceneLoadFailed();
+  /// True (with an info line) when the rewarded ad answers after a restart or the way home began.
+  bool rewardComesTooLate();
+  /// The object at a path given by a button or the console; NullReference naming what it was for.
+  GameObject& objectAt(const std::string& path, const char* purpose);
   void closeDoor(const ObjectRef& key);
   void openDoor();
 
+  /// True when nothing may end, save or report this level any more (a pending completion
+  /// included): the player asked to restart or leave, and the scene change is on its way.
+  bool leaving() const { return leaving_; }
+
   bool adCheck = false;     // the level has ended
   bool lightCheck = false;  // the house lights are off
+  bool leaving_ = false;    // a restart or the way home is under way
 };
 
 }  // namespace nn

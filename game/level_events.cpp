@@ -1,8 +1,8 @@
 // The scripted scenes of the later levels and the light switch: each is one operation of the level
 // flow, run by the grab system or the baby's contact reactions, working on the level catalogue.
-#include "engine/media/animator.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
+#include "game/bedroom_door.h"
 #include "game/game_play_manager.h"
 #include "game/level_manager.h"
 #include "game/pickable_item.h"
@@ -31,11 +31,10 @@ const ObjectRef& step(const std::vector<ObjectRef>& list, const char* name, size
 
 GameObject& markerOf(GameObject& object) { return *required<PickableItem>(object, "PickableItem").destinationPoint; }
 
-// The door's pose and its item state move together: shut and locked, or open for presses again.
+// Shut and locked, or open for presses again.
 void setDoor(GameObject& door, bool shutAndLocked) {
-  required<Animator>(door, "Animator").setBool("isOpen", shutAndLocked);
   auto& item = required<PickableItem>(door, "PickableItem");
-  item.isOpen = shutAndLocked;
+  setDoorShut(item, shutAndLocked);
   item.isLocked = shutAndLocked;
 }
 

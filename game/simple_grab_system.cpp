@@ -9,6 +9,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"
 #include "game/baby.h"
+#include "game/bedroom_door.h"
 #include "game/game_play_manager.h"
 #include "game/grab_internal.h"
 #include "game/head_look_at.h"
@@ -240,14 +241,22 @@ void SimpleGrabSystem::PickItem(PickableItem& it) {
   if (it.isAnimation) {
     if (it.currentItem == item::BRDoor && it.isLocked)
       gpm->setObjective("Door is Locked! Find The Key!");
+    else if (it.currentItem == item::BRDoor)
+      // Every press swings it the other way: a press that only ever shut it would lock the player
+      // out of the nursery for the rest of the level.
+      setDoorShut(it, !doorShut(it));
     else
       need<Animator>(o, "Animator").setBool("isOpen", true);
   } else if (it.currentItem == item::LightSwitch) {
     gpm->toggleLights();
+  } else if (!it.Rb()) {
+    // Something that stays where it stands, like the possessed baby: a press with an empty hand
+    // does nothing to it.
+    world().log().info(fmt::format("'{}' cannot be carried (no RigidBody)", o.path()));
+    return;
   } else {
     // Everything that can fail is looked up before the hand changes, so a badly set up item is
     // left where it lies instead of half in the hand.
-    if (!it.Rb()) throw NullReference(fmt::format("'{}' has no RigidBody and cannot be carried", o.path()));
     RigidBody& body = *it.Rb();
     const bool baby = it.currentItem == item::Baby;
     HeadLookAt* look = baby ? &need<HeadLookAt>(o, "HeadLookAt") : nullptr;
@@ -263,6 +272,7 @@ void SimpleGrabSystem::PickItem(PickableItem& it) {
     heldLayer_ = o.layer();
     o.setLayer(layers::Held);
     if (look) look->setEnabled(false);
+    showDestination(it, true);
   }
   tempObj = &o;
   handleObjText();
@@ -289,10 +299,23 @@ void SimpleGrabSystem::DropItem(PickableItem& it) {
   if (pickedItem.get() == &it) {
     pickedItem.reset();
     o.setLayer(heldLayer_);
+    showDestination(it, false);
   }
   o.setParent(nullptr, true);
   body.setKinematic(false);
   body.addVelocityChange(o.forward() * (baby ? -kDropSpeed : kDropSpeed));
+}
+
+void SimpleGrabSystem::showDestination(PickableItem& it, bool inHand) {
+  GameObject* marker = it.destinationPoint.get();
+  if (!marker) return;
+  // A marker on the item itself marks where it lies; in the hand it would only float before the
+  // player's eyes. One elsewhere marks where the item goes, for as long as it is carried.
+  if (marker->isDescendantOf(it.object())) {
+    if (inHand) marker->setActive(false);
+  } else {
+    marker->setActive(inHand);
+  }
 }
 
 void SimpleGrabSystem::complete() { gpm->LevelComplete(); }

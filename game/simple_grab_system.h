@@ -78,6 +78,8 @@ class SimpleGrabSystem : public Component {
   /// The diaper and bottle hand-overs that levels 9 and 11 share.
   void giveDiaper(PickableItem& aimed);
   void giveBottle(PickableItem& aimed, float gasDelay);
+  /// The item's destination marker as it enters (true) or leaves (false) the hand.
+  void showDestination(PickableItem& it, bool inHand);
   /// Deactivates the held item's object (it vanishes from the hand).
   void hideHeld();
   void dropHeld();

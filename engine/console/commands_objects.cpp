@@ -1,4 +1,6 @@
 // Commands that read and write scene objects and their components through the reflection table.
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "engine/console/builtin_commands.h"
@@ -163,15 +165,22 @@ json call(CommandContext& ctx, const Console::Args& args) {
     throw CommandError(fmt::format("{} has no operation '{}' (operations: {})", typeName, opName, nameList(type.ops)));
   if (!c) throw CommandError("no " + typeName + " component in the scene");
   std::string shown = typeName + "." + opName;
-  json arg;
-  if (op->arg == ArgKind::None && args.size() > 1) throw CommandError(shown + " takes no argument");
-  if (op->arg != ArgKind::None) {
-    if (args.size() < 2) throw CommandError(shown + " needs " + argKindName(op->arg) + " argument");
-    ArgValue v = parseValue(args[1]);
+  const size_t wanted = op->arg == ArgKind::None ? 0 : op->arg2 == ArgKind::None ? 1 : 2;
+  const size_t given = args.size() - 1;
+  if (wanted == 0 && given > 0) throw CommandError(shown + " takes no argument");
+  if (wanted == 1 && given == 0) throw CommandError(shown + " needs " + argKindName(op->arg) + " argument");
+  if (wanted == 1 && given > 1) throw CommandError(shown + " takes one argument");
+  if (wanted == 2 && given != 2)
+    throw CommandError(shown + " needs two arguments: " + argKindName(op->arg) + " and " + argKindName(op->arg2));
+  std::vector<json> values;
+  for (size_t i = 1; i <= wanted; ++i) {
+    ArgValue v = parseValue(args[i]);
     if (v.word)
-      throw CommandError("'" + args[1].text + "' is not a value (write true, false, a number or \"quoted text\")");
-    arg = std::move(v.value);
+      throw CommandError("'" + args[i].text + "' is not a value (write true, false, a number or \"quoted text\")");
+    values.push_back(std::move(v.value));
   }
+  // An operation with two arguments takes them as one list.
+  json arg = wanted == 0 ? json() : wanted == 1 ? values[0] : json(values);
   json result;
   try {
     result = op->call(*c, arg);
@@ -207,7 +216,7 @@ void addObjectCommands(Console& console) {
   console.addCommand("tree", "[PATH] [DEPTH]", tree);
   console.addCommand("field", "PATH Type.field", field);
   console.addCommand("set", "PATH Type.field VALUE", set);
-  console.addCommand("call", "Type.method [ARG]", call);
+  console.addCommand("call", "Type.method [ARG] [ARG2]", call);
   console.addCommand("param", "PATH NAME", param);
 }
 

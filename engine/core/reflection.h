@@ -75,6 +75,9 @@ enum class ResultKind { None, Bool, Float };
 struct OpInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
+  /// The second argument of an operation that takes two; such an operation is called with both
+  /// as a two-entry list [first, second].
+  ArgKind arg2 = ArgKind::None;
   ResultKind result = ResultKind::None;
   /// Calls the operation; `arg` must fit `arg` (FieldError otherwise). Returns null without a result.
   std::function<json(Component&, const json& arg)> call;

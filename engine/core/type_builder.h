@@ -47,6 +47,11 @@ class TypeBuilder {
   TypeBuilder& op(std::string name, R (T::*fn)(A) const) {
     return op1<R, A>(std::move(name), fn);
   }
+  /// Registers an operation with two such arguments; it is called with the list [first, second].
+  template <class R, class A, class B>
+  TypeBuilder& op(std::string name, R (T::*fn)(A, B)) {
+    return op2<R, A, B>(std::move(name), fn);
+  }
 
  private:
   template <class R, class F>
@@ -55,12 +60,7 @@ class TypeBuilder {
     o.name = std::move(name);
     o.result = resultKindOf<R>();
     o.call = [fn](Component& c, const json&) -> json {
-      if constexpr (std::is_void_v<R>) {
-        (static_cast<T&>(c).*fn)();
-        return nullptr;
-      } else {
-        return (static_cast<T&>(c).*fn)();
-      }
+      return resultOf<R>([&] { return (static_cast<T&>(c).*fn)(); });
     };
     info_.ops.push_back(std::move(o));
     return *this;
@@ -74,15 +74,38 @@ class TypeBuilder {
     o.arg = argKindOf<Arg>();
     o.call = [fn](Component& c, const json& a) -> json {
       Arg value = convertArg<Arg>(a);
-      if constexpr (std::is_void_v<R>) {
-        (static_cast<T&>(c).*fn)(value);
-        return nullptr;
-      } else {
-        return (static_cast<T&>(c).*fn)(value);
-      }
+      return resultOf<R>([&] { return (static_cast<T&>(c).*fn)(value); });
     };
     info_.ops.push_back(std::move(o));
     return *this;
+  }
+  template <class R, class A, class B, class F>
+  TypeBuilder& op2(std::string name, F fn) {
+    using First = std::decay_t<A>;
+    using Second = std::decay_t<B>;
+    OpInfo o;
+    o.name = std::move(name);
+    o.result = resultKindOf<R>();
+    o.arg = argKindOf<First>();
+    o.arg2 = argKindOf<Second>();
+    o.call = [fn](Component& c, const json& a) -> json {
+      if (!a.is_array() || a.size() != 2) throw FieldError("this operation needs two arguments [first, second]");
+      First first = convertArg<First>(a[0]);
+      Second second = convertArg<Second>(a[1]);
+      return resultOf<R>([&] { return (static_cast<T&>(c).*fn)(first, second); });
+    };
+    info_.ops.push_back(std::move(o));
+    return *this;
+  }
+  /// Runs `call` and gives its result as JSON, null for void.
+  template <class R, class Call>
+  static json resultOf(Call&& call) {
+    if constexpr (std::is_void_v<R>) {
+      call();
+      return nullptr;
+    } else {
+      return call();
+    }
   }
   template <class Arg>
   static ArgKind argKindOf() {

@@ -103,8 +103,12 @@ void Codec<ButtonBinding>::set(ButtonBinding& out, const json& v, const RefConte
   b.component = text("component");
   b.operation = text("operation");
   if (auto a = v.find("argument"); a != v.end()) {
-    if (!a->is_null() && !a->is_boolean() && !a->is_number() && !a->is_string())
-      throw FieldError("a button binding's argument must be a bool, a number or a text, got " + detail::describe(*a));
+    auto simple = [](const json& x) { return x.is_boolean() || x.is_number() || x.is_string(); };
+    // An operation with two arguments is bound with both as a list.
+    const bool pair = a->is_array() && a->size() == 2 && simple((*a)[0]) && simple((*a)[1]);
+    if (!a->is_null() && !simple(*a) && !pair)
+      throw FieldError("a button binding's argument must be a bool, a number, a text or a list of two of these, got " +
+                       detail::describe(*a));
     b.argument = *a;
   }
   b.target = ObjectRef(resolveRef(*target, ctx));

@@ -16,7 +16,8 @@ namespace nn {
 
 /// One persistent click binding. JSON form:
 /// {"target":"a/b","component":"GamePlayManager","operation":"pauseGame","argument":true}
-/// ("argument" may be left out; it is a bool, integer, number or text).
+/// ("argument" may be left out; it is a bool, integer, number or text, or a list of two of these
+/// for an operation with two arguments: "argument": ["Canvas/Panel", true]).
 struct ButtonBinding {
   ObjectRef target;
   /// The target's path as written; names the binding in errors once the target is gone.
@@ -79,7 +80,7 @@ struct Codec<ButtonBinding> {
   static json get(const ButtonBinding& b, const RefContext& ctx);
   /// Throws FieldError for a non-object, a missing target (a path, or null for none), a missing or
   /// empty component/operation, an unknown key, a target path that does not resolve, or an
-  /// argument that is not a bool, a number or a text.
+  /// argument that is not a bool, a number, a text or a list of two of these.
   static void set(ButtonBinding& out, const json& v, const RefContext& ctx);
 };
 }  // namespace detail

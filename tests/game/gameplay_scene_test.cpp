@@ -506,5 +506,26 @@ TEST_F(GamePlayInterfaceTest, RateUsPanelRatesOrWaits) {
   EXPECT_EQ(world->app().openedUrls()[0], GameConstants::rateUsLink);
 }
 
+TEST_F(GamePlayInterfaceTest, TogglePanelTakesThePanelAndItsStateFromAButtonOrTheConsole) {
+  startPlaying(1);
+  std::string flow = ok("get @GamePlayManager")["path"];
+  // A button bound to it the way a scene binds one: both arguments as a list.
+  json binding = {{"target", flow}, {"component", "GamePlayManager"}, {"operation", "togglePanel"},
+                  {"argument", {"Canvas/RateUsPanel", true}}};
+  ok("set Canvas/HUD/PauseButton Button.onClick " + json::array({binding}).dump());
+  EXPECT_FALSE(shown("Canvas/RateUsPanel"));
+  tap("Canvas/HUD/PauseButton");
+  EXPECT_TRUE(shown("Canvas/RateUsPanel"));
+
+  ok("call GamePlayManager.togglePanel \"Canvas/RateUsPanel\" false");
+  EXPECT_FALSE(shown("Canvas/RateUsPanel"));
+  EXPECT_EQ(problems(), std::vector<std::string>{});
+  json wrong = console->execute("call GamePlayManager.togglePanel \"Canvas/NoSuchPanel\" true");
+  EXPECT_NE(wrong.value("error", "").find("no object at 'Canvas/NoSuchPanel' to show"), std::string::npos)
+      << wrong.dump();
+  json half = console->execute("call GamePlayManager.togglePanel \"Canvas/RateUsPanel\"");
+  EXPECT_NE(half.value("error", "").find("needs two arguments: a text and a bool"), std::string::npos) << half.dump();
+}
+
 }  // namespace
 }  // namespace nn::gameplaytest

@@ -103,10 +103,10 @@ class GamePlayTest : public ::testing::Test {
   std::vector<std::string> events() { return ok("events")["events"]; }
   json prefs() { return ok("prefs")["prefs"]; }
 
-  /// Error and warning lines of the debug log so far.
-  std::vector<std::string> problems() {
+  /// Error and warning lines of the debug log so far (from line `from` on).
+  std::vector<std::string> problems(size_t from = 0) {
     std::vector<std::string> out;
-    for (const LogLine& line : world->log().lines())
+    for (const LogLine& line : world->log().lines(from))
       if (line.level == LogLevel::error || line.level == LogLevel::warning) out.push_back(line.text);
     return out;
   }

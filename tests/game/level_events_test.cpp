@@ -129,6 +129,7 @@ TEST_F(LevelEventsTest, TheBedroomDoorLocksUntilTheKeyOpensIt) {
     EXPECT_TRUE(anim.getBool("isOpen"));
     EXPECT_TRUE(item.isOpen);
     EXPECT_TRUE(item.isLocked);
+    EXPECT_EQ(item.actionTxt, "Open Door");
     EXPECT_TRUE(w.active(c.key));
     EXPECT_EQ(w.arrowTarget(), &w.obj(c.key));
     EXPECT_EQ(w.hud(), "<color=grey>Baby is Crying! Pick Up the Baby</color>\nFind Bed Room Door Key!");
@@ -137,6 +138,7 @@ TEST_F(LevelEventsTest, TheBedroomDoorLocksUntilTheKeyOpensIt) {
     EXPECT_FALSE(anim.getBool("isOpen"));
     EXPECT_FALSE(item.isOpen);
     EXPECT_FALSE(item.isLocked);
+    EXPECT_EQ(item.actionTxt, "Close Door") << "the caption tells what the next press does";
     EXPECT_EQ(w.arrowTarget(), &w.obj(c.openedArrow));
     EXPECT_EQ(w.hud(), std::string("<color=grey><color=grey>Baby is Crying! Pick Up the Baby</color>\n"
                                    "Find Bed Room Door Key!</color>\n") +

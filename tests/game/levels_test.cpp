@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/light.h"
 #include "gameplay_test_support.h"
 
 namespace nn::gameplaytest {
@@ -62,6 +63,28 @@ class LevelsTest : public GamePlayTest {
     Vec3 spot = positionOf(path);
     EXPECT_GT(baby.y, top) << "the baby fell short of " << path;
     EXPECT_LT(std::hypot(baby.x - spot.x, baby.z - spot.z), 1.0f) << "the baby flew past " << path;
+  }
+
+  /// True when a light shines on the object at `path` or below it: a marker riding along.
+  bool glows(const std::string& path) {
+    GameObject* o = world->find(ok("get " + path)["path"]);
+    for (Light* light : o->getComponentsInChildren<Light>())
+      if (light->isActiveAndEnabled()) return true;
+    return false;
+  }
+
+  /// An empty-handed press on the possessed baby calms nothing and is no fault: the objective
+  /// list stays, the hand stays empty and nothing is logged as a problem.
+  void pressOnThePossessedBaby(const std::string& path) {
+    ASSERT_EQ(field("#Player", "SimpleGrabSystem.pickedItem"), nullptr);
+    goTo(path);
+    EXPECT_EQ(ok("get @SimpleGrabSystem.ActionTxtToShow")["text"], "Calm the Baby");
+    press();
+    press();
+    EXPECT_EQ(objectives(), list);
+    EXPECT_EQ(field("#Player", "SimpleGrabSystem.pickedItem"), nullptr);
+    EXPECT_FALSE(holding(path)) << "it stays where it stands";
+    EXPECT_EQ(problems(), std::vector<std::string>{});
   }
 
   /// Stands in the hallway before the nursery door, facing it, and walks into the doorway.
@@ -192,6 +215,7 @@ TEST_F(LevelsTest, Level6CalmThePossessedBabyThenPutItToBed) {
   EXPECT_TRUE(shown("@LevelManager.lvl6Steps[2]"));
   press();  // lets go of the vanished baby
   EXPECT_FALSE(holding("@GamePlayManager.baby"));
+  pressOnThePossessedBaby("@LevelManager.lvl5HorrorBaby");
   goTo("@LevelManager.lvl5Axe");
   press();
   EXPECT_TRUE(holding("@LevelManager.lvl5Axe"));
@@ -229,12 +253,19 @@ TEST_F(LevelsTest, Level7UnlockTheSlammedDoor) {
   press();
   expectNext("Door is Locked! Find The Key!");
   goTo("@LevelManager.lvl6Key");
+  EXPECT_FALSE(shown(markerOf("@LevelManager.lvl6Key"))) << "the key's marker is where it goes";
   press();
   expectNext("Use Key to Open Bed Room Door");
+  // In the hand the key shows no glow of its own; its marker glows over the door it opens.
+  EXPECT_TRUE(holding("@LevelManager.lvl6Key"));
+  EXPECT_FALSE(glows("@LevelManager.lvl6Key"));
+  EXPECT_TRUE(shown(markerOf("@LevelManager.lvl6Key")));
+  EXPECT_EQ(parentOf(markerOf("@LevelManager.lvl6Key")), ok("get @LevelManager.lvl6BedRoomDoor")["path"]);
   ok("move 3.65 0 5.6");
   ok("aim @LevelManager.lvl6BedRoomDoor");
   press();
   expectNext("Now Pick Baby Up and Calm Him Down!");
+  EXPECT_FALSE(shown(markerOf("@LevelManager.lvl6Key"))) << "the key has done its work";
   EXPECT_EQ(field("@LevelManager.lvl6BedRoomDoor", "PickableItem.isLocked"), false);
   ok("step 40");  // the door swings open
   goTo("@GamePlayManager.baby");
@@ -245,9 +276,14 @@ TEST_F(LevelsTest, Level7UnlockTheSlammedDoor) {
 
 TEST_F(LevelsTest, Level8PacifierThenBed) {
   begin(8, "Find Pacifier for Baby!", "Find & Give Pacifier for Baby!");
+  EXPECT_TRUE(shown(markerOf("@LevelManager.lvl7Pacifier")));
   goTo("@LevelManager.lvl7Pacifier");
   press();
   expectNext("Now Give Paccifier to Baby!");
+  // The marker that showed where the pacifier lay does not float before the player's eyes.
+  EXPECT_TRUE(holding("@LevelManager.lvl7Pacifier"));
+  EXPECT_FALSE(shown(markerOf("@LevelManager.lvl7Pacifier")));
+  EXPECT_FALSE(glows("@LevelManager.lvl7Pacifier"));
   // Meanwhile the baby has moved in front of the television, and its cabinet has opened.
   Vec3 baby = positionOf("@GamePlayManager.baby");
   Vec3 tv = positionOf("@LevelManager.lvl7BabySP");
@@ -314,6 +350,7 @@ TEST_F(LevelsTest, Level10BathRoomBoxAxeThenBed) {
   EXPECT_TRUE(shown("@LevelManager.lvl9HorrorBaby"));
   EXPECT_TRUE(shown("@LevelManager.lvl9Axe"));
   press();  // lets go of the vanished baby
+  pressOnThePossessedBaby("@LevelManager.lvl9HorrorBaby");
   goTo("@LevelManager.lvl9Axe");
   press();
   expectNext("Use Magic Axe to Calm Baby Down!");

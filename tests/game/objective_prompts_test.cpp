@@ -189,8 +189,8 @@ TEST_F(PromptTest, OpeningTheUnlockedDoorAgainRepeatsTheBottlePrompt) {
   press();
   EXPECT_EQ(occurrences(objectives(), "Baby is Hungry, Find Milk Bottle"), 2);
   EXPECT_EQ(arrowTarget(), &obj("Bottle"));
-  // A bedroom door is not a toggling fixture: every press opens it.
-  EXPECT_TRUE(animBool("Door", "isOpen"));
+  // The prompt comes with every press, while the door swings shut and open again.
+  EXPECT_FALSE(animBool("Door", "isOpen"));
   EXPECT_EQ(held(), nullptr);
 }
 

@@ -193,7 +193,9 @@ TEST_F(GrabTest, ItemWithoutBodyStaysWhereItIs) {
   EXPECT_EQ(held(), nullptr);
   EXPECT_EQ(obj("Statue").parent(), nullptr);
   EXPECT_EQ(obj("Statue").layer(), 0);
-  EXPECT_EQ(errors("'Statue' has no RigidBody").size(), 1u);
+  // A player's press on something that stays put is no fault: nothing above an info line.
+  EXPECT_TRUE(errors().empty());
+  EXPECT_TRUE(logged("'Statue' cannot be carried (no RigidBody)"));
   // The hand still works.
   pickUp("Bottle");
   EXPECT_EQ(held(), &obj("Bottle"));

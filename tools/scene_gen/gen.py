@@ -294,7 +294,8 @@ bedroom = room("BedRoom", note="The parents' bedroom.", children=[
 LIGHTS += ["House/BedRoom/CeilingLamp", "House/BedRoom/BedsideLampLeft/Bulb", "House/BedRoom/BedsideLampRight/Bulb"]
 
 # The bedroom door (lvl6BedRoomDoor) hinges at the west jamb of the nursery doorway and stands open
-# into the nursery. Its "isOpen" parameter swings it shut (true) or open again (false).
+# into the nursery. Its "isOpen" parameter swings it shut (true) or open again (false); the caption
+# says what a press does, and the game keeps it so as the door turns.
 DOOR = {
     "name": "NurseryDoor", "position": [NURSERY_DOOR[0], 0, 7.0], "rotation": [0, -90, 0],
     "components": [
@@ -303,7 +304,7 @@ DOOR = {
         {"type": "Animator", "parameters": {"isOpen": False},
          "clips": [{"parameter": "isOpen", "property": "LocalRotation", "from": [0, -90, 0], "to": [0, 0, 0],
                     "duration": 0.5}]},
-        {"type": "PickableItem", "actionTxt": "Open Door", "isAnimation": True, "currentItem": "BRDoor",
+        {"type": "PickableItem", "actionTxt": "Close Door", "isAnimation": True, "currentItem": "BRDoor",
          "destinationPoint": "House/Hallway/NurseryDoor/DoorMarker"},
         {"type": "AudioSource", "clip": "door_slam", "spatial": True},
         L.DOOR_WOOD,

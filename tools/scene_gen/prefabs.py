@@ -21,18 +21,20 @@ PULSE = {"type": "ScalingObject", "startSize": 1, "minSize": 1, "maxSize": 1.2, 
 
 
 def item(name, header, kind, caption, mass, size, marker_height, item_look, marker_active=True, extra_children=(),
-         pulse=True):
-    """A carried item: origin at the bottom centre, so it stands on a surface at its position."""
+         pulse=True, destination=None):
+    """A carried item: origin at the bottom centre, so it stands on a surface at its position.
+    Its marker glows over it where it lies, or, given a destination, is that marker where it goes."""
+    own_marker = [] if destination else [{"prefab": "Marker", "active": marker_active, "position": [0, marker_height, 0]}]
     return header, {
         "name": name,
         "components": [
             {"type": "RigidBody", "mass": mass, "angularDrag": 0.5},
             box(size, [0, size[1] / 2, 0]),
-            {"type": "PickableItem", "actionTxt": caption, "currentItem": kind, "destinationPoint": "./Marker"},
+            {"type": "PickableItem", "actionTxt": caption, "currentItem": kind,
+             "destinationPoint": destination or "./Marker"},
             {"type": "Outline"},
         ] + ([PULSE] if pulse else []) + [item_look],
-        "children": list(extra_children)
-        + [{"prefab": "Marker", "active": marker_active, "position": [0, marker_height, 0]}],
+        "children": list(extra_children) + own_marker,
     }
 
 
@@ -140,8 +142,9 @@ PREFABS = {
                 "axe", "Pick Up Magic Axe", 1.2, [0.2, 0.06, 0.7], 0.4, AXE, marker_active=False,
                 extra_children=[{"name": "Glow", "position": [0, 0.05, 0.3],
                                  "components": [light("#60A0FF", 1, 1)]}]),
-    "Key": item("Key", "A door key (kind key), used on the bedroom door.", "key", "Pick Up Key", 0.05,
-                [0.14, 0.03, 0.06], 0.4, KEY, pulse=False),
+    "Key": item("Key", "A door key (kind key), used on the bedroom door. Its marker is the door's: it glows over\n"
+                "the door while the key is in the hand.", "key", "Pick Up Key", 0.05, [0.14, 0.03, 0.06], 0.4, KEY,
+                pulse=False, destination="House/Hallway/NurseryDoor/DoorMarker"),
     "Chair": (
         "A chair that can be carried (kind chair).",
         {

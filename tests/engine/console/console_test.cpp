@@ -51,6 +51,7 @@ class ConsoleProbe : public Component {
   void bump() { ++count; }
   void add(int n) { count += n; }
   float half(float v) { return v / 2; }
+  float times(int n, float v) { return static_cast<float>(n) * v; }
   bool isFlag() { return flag; }
   void explode() { throw std::runtime_error("boom"); }
   void destroyTarget() { world().destroy(target.get()); }
@@ -71,6 +72,7 @@ class ConsoleProbe : public Component {
         .op("bump", &ConsoleProbe::bump)
         .op("add", &ConsoleProbe::add)
         .op("half", &ConsoleProbe::half)
+        .op("times", &ConsoleProbe::times)
         .op("isFlag", &ConsoleProbe::isFlag)
         .op("explode", &ConsoleProbe::explode)
         .op("destroyTarget", &ConsoleProbe::destroyTarget);
@@ -184,6 +186,7 @@ TEST_F(ConsoleTest, ReadCommandsReplyWithTheirFields) {
       {"field Manager ConsoleProbe.other", {{"value", "Hidden"}}},
       {"field Manager ConsoleProbe.secret", {{"value", 7}}},
       {"call ConsoleProbe.half 3", {{"value", 1.5}}},
+      {"call ConsoleProbe.times 3 0.5", {{"value", 1.5}}},
       {"call ConsoleProbe.isFlag", {{"value", false}}},
       {"param Level/Lamp isOn", {{"value", true}}},
       {"param Level/Lamp speed", {{"value", 0.5}}},
@@ -242,6 +245,11 @@ TEST_F(ConsoleTest, BadCommandsFailNamingTheProblemAndRunNothing) {
       {"call ConsoleProbe.add \"2\"", "ConsoleProbe.add: expected integer, got text \"2\""},
       {"call ConsoleProbe.add 1.5", "ConsoleProbe.add: expected integer, got number 1.5"},
       {"call ConsoleProbe.add two", "'two' is not a value"},
+      {"call ConsoleProbe.add 1 2", "ConsoleProbe.add takes one argument"},
+      {"call ConsoleProbe.times 3", "ConsoleProbe.times needs two arguments: an integer and a number"},
+      {"call ConsoleProbe.times 3 half", "'half' is not a value"},
+      {"call ConsoleProbe.times 0.5 3", "ConsoleProbe.times: expected integer, got number 0.5"},
+      {"call ConsoleProbe.bump 1 2 3", "call: wrong number of arguments (4)"},
       {"call ConsoleProbe.explode", "call: ConsoleProbe.explode failed: boom"},
       {"click Canvas/Locked", "button 'Canvas/Locked' is not interactable"},
       {"click Canvas/Title", "'Canvas/Title' has no Button"},

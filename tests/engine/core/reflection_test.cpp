@@ -49,6 +49,10 @@ class Gadget : public Component {
   bool hasLabel(const std::string& s) { return label == s; }
   float total() { return static_cast<float>(count) + speed; }
   bool isOpen() const { return door == DoorState::Open; }
+  void relabel(const std::string& s, int n) {
+    label = s;
+    count = n;
+  }
 
   static void registerType() {
     typeRegistry()
@@ -75,7 +79,8 @@ class Gadget : public Component {
         .op("toggle", &Gadget::toggle)
         .op("hasLabel", &Gadget::hasLabel)
         .op("total", &Gadget::total)
-        .op("isOpen", &Gadget::isOpen);
+        .op("isOpen", &Gadget::isOpen)
+        .op("relabel", &Gadget::relabel);
   }
 
  private:
@@ -232,6 +237,7 @@ TEST_F(ReflectionTest, OperationsTakeEachArgumentKindAndReturnTheirResult) {
     ArgKind arg;
     ResultKind result;
     json in, out;
+    ArgKind arg2 = ArgKind::None;
   };
   gadget->label = "crib";
   gadget->speed = 1.5f;
@@ -244,6 +250,9 @@ TEST_F(ReflectionTest, OperationsTakeEachArgumentKindAndReturnTheirResult) {
       {"hasLabel", ArgKind::Text, ResultKind::Bool, "crib", true},
       {"hasLabel", ArgKind::Text, ResultKind::Bool, "cot", false},
       {"isOpen", ArgKind::None, ResultKind::Bool, nullptr, false},
+      // Two arguments travel as one list.
+      {"relabel", ArgKind::Text, ResultKind::None, json::array({"cot", 2}), nullptr, ArgKind::Int},
+      {"hasLabel", ArgKind::Text, ResultKind::Bool, "cot", true},
       {"reset", ArgKind::None, ResultKind::None, nullptr, nullptr},
   };
   for (const Case& c : cases) {
@@ -251,6 +260,7 @@ TEST_F(ReflectionTest, OperationsTakeEachArgumentKindAndReturnTheirResult) {
     const OpInfo* op = type->op(c.op);
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->arg, c.arg);
+    EXPECT_EQ(op->arg2, c.arg2);
     EXPECT_EQ(op->result, c.result);
     EXPECT_TRUE(jsonNear(op->call(*gadget, c.in), c.out));
   }
@@ -265,7 +275,10 @@ TEST_F(ReflectionTest, OperationsTakeEachArgumentKindAndReturnTheirResult) {
                                        {"setCount", nullptr, "needs an argument"},
                                        {"toggle", 1, "expected bool, got number 1"},
                                        {"scaleBy", json::array(), "expected number"},
-                                       {"hasLabel", false, "expected text, got bool false"}}) {
+                                       {"hasLabel", false, "expected text, got bool false"},
+                                       {"relabel", "cot", "needs two arguments"},
+                                       {"relabel", json::array({"cot"}), "needs two arguments"},
+                                       {"relabel", json::array({"cot", "2"}), "expected integer, got text \"2\""}}) {
     SCOPED_TRACE(b.op);
     try {
       call(b.op, b.arg);
@@ -296,7 +309,7 @@ TEST_F(ReflectionTest, TypesKnowTheirBasesFieldsAndOperations) {
   Gadget::registerType();
   EXPECT_EQ(&World::typeOf<Gadget>(), type);
   EXPECT_EQ(type->fields.size(), 16u);
-  EXPECT_EQ(type->ops.size(), 7u);
+  EXPECT_EQ(type->ops.size(), 8u);
   struct Impostor : Component {};
   EXPECT_THROW((typeRegistry().add<Impostor, Component>("CoreTestGadget")), std::logic_error);
   struct Unregistered : Component {};

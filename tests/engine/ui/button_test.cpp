@@ -21,6 +21,7 @@ class ClickTarget : public Component {
   void count(int v) { calls.push_back("count " + std::to_string(v)); }
   void volume(float v) { calls.push_back("volume " + std::to_string(v)); }
   void say(std::string v) { calls.push_back("say " + v); }
+  void show(std::string what, bool on) { calls.push_back("show " + what + (on ? " on" : " off")); }
   void fail() { throw std::runtime_error("target exploded"); }
 };
 
@@ -34,6 +35,7 @@ class UiButton : public UiWorldTest {
         .op("count", &ClickTarget::count)
         .op("volume", &ClickTarget::volume)
         .op("say", &ClickTarget::say)
+        .op("show", &ClickTarget::show)
         .op("fail", &ClickTarget::fail);
     root = canvas("Canvas");
     target = world.createObject("Managers")->addComponent<ClickTarget>();
@@ -58,6 +60,8 @@ TEST_F(UiButton, ClickRunsBindingsInOrderInTheNextInputPhase) {
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "count"}, {"argument", 3}},
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "volume"}, {"argument", 0.25}},
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "say"}, {"argument", "hi"}},
+      {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "show"},
+       {"argument", json::array({"Menu", false})}},
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"}},
   });
   bind(*b, bindings);
@@ -71,10 +75,10 @@ TEST_F(UiButton, ClickRunsBindingsInOrderInTheNextInputPhase) {
   EXPECT_THAT(target->calls, IsEmpty());
   frame();
   EXPECT_THAT(target->calls,
-              ElementsAre("flag true", "count 3", "volume 0.250000", "say hi", "poke", "listener"));
+              ElementsAre("flag true", "count 3", "volume 0.250000", "say hi", "show Menu off", "poke", "listener"));
   EXPECT_THAT(logged(LogLevel::error), IsEmpty());
   frame();
-  EXPECT_THAT(target->calls, SizeIs(6));  // delivered once
+  EXPECT_THAT(target->calls, SizeIs(7));  // delivered once
 }
 
 TEST_F(UiButton, ClickRefusesWhatAPointerCouldNotPress) {
@@ -113,13 +117,15 @@ TEST_F(UiButton, ABrokenBindingLogsAndTheOthersStillRun) {
   };
   json wrongArgument = binding("Managers", "UiClickTarget", "count");
   wrongArgument["argument"] = "three";
+  json halfPair = binding("Managers", "UiClickTarget", "show");
+  halfPair["argument"] = "Menu";
   json last = binding("Managers", "UiClickTarget", "say");
   last["argument"] = "still here";
   bind(*b, json::array({binding("Managers", "UiClickTarget", "poke"), binding("Doomed", "UiClickTarget", "poke"),
                         binding("Managers", "NoSuchType", "poke"), binding("Managers", "UiClickTarget", "nosuch"),
                         binding("Canvas", "UiClickTarget", "poke"), wrongArgument,
                         binding("Managers", "UiClickTarget", "fail"), binding("Managers", "UiClickTarget", "say"),
-                        last}));
+                        halfPair, last}));
   world.destroy(doomed);
   frame();
 
@@ -128,7 +134,7 @@ TEST_F(UiButton, ABrokenBindingLogsAndTheOthersStillRun) {
   frame();
   EXPECT_THAT(target->calls, ElementsAre("poke", "say still here"));
   std::vector<std::string> errors = logged(LogLevel::error);
-  ASSERT_THAT(errors, SizeIs(7));
+  ASSERT_THAT(errors, SizeIs(8));
   const char* expected[] = {
       "onClick[1] UiClickTarget.poke on 'Doomed' failed: the target object is gone",
       "onClick[2] NoSuchType.poke on 'Managers' failed: no component type 'NoSuchType'",
@@ -137,6 +143,7 @@ TEST_F(UiButton, ABrokenBindingLogsAndTheOthersStillRun) {
       "onClick[5] UiClickTarget.count on 'Managers' failed: expected integer, got text \"three\"",
       "onClick[6] UiClickTarget.fail on 'Managers' failed: target exploded",
       "onClick[7] UiClickTarget.say on 'Managers' failed: this operation needs an argument",
+      "onClick[8] UiClickTarget.show on 'Managers' failed: this operation needs two arguments [first, second]",
   };
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_THAT(errors[i], HasSubstr("button 'Canvas/Resume'"));
@@ -163,7 +170,10 @@ TEST_F(UiButton, BindingsFromJsonAreChecked) {
                "entry 0: unknown key 'argumnet'"},
            Bad{json::array({{{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"},
                              {"argument", json::array({1})}}}),
-               "entry 0: a button binding's argument must be a bool, a number or a text"},
+               "entry 0: a button binding's argument must be a bool, a number, a text or a list of two"},
+           Bad{json::array({{{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"},
+                             {"argument", json::array({1, json::array({2})})}}}),
+               "entry 0: a button binding's argument must be a bool, a number, a text or a list of two"},
        }) {
     try {
       bind(*b, bad.value);
