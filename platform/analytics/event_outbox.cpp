@@ -87,6 +87,7 @@ void EventOutbox::load() {
     warn("analytics: skipped " + std::to_string(broken) + " unreadable lines in the outbox " + def_.folder.string() +
          " (a write cut short)");
   nextSeq_ = std::max(highest + 1, firstOwed_);
+  syncedThrough_ = highest;
   dropOverCapacity();
   // Files whose events are all settled go at the next sync.
 }
@@ -173,8 +174,13 @@ void EventOutbox::append(const std::string& name, double unixTime, const nlohman
 
 std::vector<OutboxEvent> EventOutbox::oldest(std::size_t max) const {
   std::lock_guard lock(mutex_);
-  const std::size_t n = std::min(max, events_.size());
-  return {events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n)};
+  const bool disk = diskError_.empty() && !def_.folder.empty();
+  std::vector<OutboxEvent> out;
+  for (const OutboxEvent& event : events_) {
+    if (out.size() >= max || (disk && event.seq > syncedThrough_)) break;
+    out.push_back(event);
+  }
+  return out;
 }
 
 void EventOutbox::acknowledge(std::uint64_t seq) {
@@ -195,9 +201,11 @@ void EventOutbox::sync() {
   std::vector<File> spent;
   std::uint64_t droppedNow = 0, droppedAll = 0;
   bool disk = false;
+  std::uint64_t written = 0;
   {
     std::lock_guard lock(mutex_);
     disk = diskError_.empty() && !def_.folder.empty();
+    written = nextSeq_ - 1;
     toClose = std::exchange(filesToClose_, {});
     // A duplicate keeps the descriptor valid while append() may move on to a new file.
     if (unsynced_ && fd_ >= 0) current = ::dup(fd_);
@@ -225,6 +233,10 @@ void EventOutbox::sync() {
   }
   std::string error;
   if (disk && folderChanged && !syncFolder(def_.folder, error)) warn("analytics: " + error);
+  {
+    std::lock_guard lock(mutex_);
+    syncedThrough_ = std::max(syncedThrough_, written);
+  }
   // The marker first: a file may only go once the device knows its events are settled, or a
   // restart would hand their sequence numbers out again.
   if (disk && marker && !replaceFileDurably(def_.folder / kMarkerName, std::to_string(*marker) + "\n", error)) {

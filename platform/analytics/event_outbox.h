@@ -56,7 +56,8 @@ class EventOutbox {
   /// Queues one event: {"id", "seq", "time" (unix seconds), "event" and, when given, "user"}.
   /// Safe from any thread; never waits for the device.
   void append(const std::string& name, double unixTime, const nlohmann::json& user = {});
-  /// Up to `max` of the oldest events still owed, oldest first.
+  /// Up to `max` of the oldest events still owed, oldest first; only those on the device already
+  /// (flushed by sync()) while the outbox has a folder.
   std::vector<OutboxEvent> oldest(std::size_t max) const;
   /// The collector holds every event up to and including `seq`.
   void acknowledge(std::uint64_t seq);
@@ -88,6 +89,7 @@ class EventOutbox {
   std::deque<OutboxEvent> events_;
   std::uint64_t nextSeq_ = 1;
   std::uint64_t firstOwed_ = 1;
+  std::uint64_t syncedThrough_ = 0;  // events up to here are on the device
   std::string diskError_;
   std::vector<File> files_;
   int fd_ = -1;                   // the file being appended to (files_.back())
