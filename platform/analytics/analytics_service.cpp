@@ -1,6 +1,8 @@
 #include "platform/analytics/analytics_service.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -11,8 +13,65 @@
 
 namespace nn {
 
+const char* dependencyStatusName(DependencyStatus status) {
+  switch (status) {
+    case DependencyStatus::available: return "available";
+    case DependencyStatus::badSetting: return "bad setting";
+    case DependencyStatus::dataFolderUnwritable: return "data folder unwritable";
+  }
+  return "unknown";
+}
+
+std::string userPropertyProblem(const std::string& name, const std::string& value) {
+  const bool nameOk = !name.empty() && name.size() <= 40 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                      std::all_of(name.begin(), name.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                      });
+  if (!nameOk)
+    return "analytics: user property name '" + name +
+           "' refused: 1 to 40 letters, digits and '_', starting with a letter";
+  if (value.size() > 100)
+    return "analytics: user property '" + name + "' refused: its value is " + std::to_string(value.size()) +
+           " bytes, at most 100";
+  return {};
+}
+
 LocalAnalyticsService::LocalAnalyticsService(std::filesystem::path file, Log* log)
-    : file_(std::move(file)), log_(log) {}
+    : file_(std::move(file)), log_(log), remote_([log] {
+        RemoteConfigDef def;
+        def.log = log;
+        return def;
+      }()) {}
+
+Task<DependencyStatus> LocalAnalyticsService::checkAndFixDependencies() {
+  TaskSource<DependencyStatus> source;
+  source.complete(DependencyStatus::available);
+  return source.task();
+}
+
+void LocalAnalyticsService::setUserProperty(const std::string& name, const std::string& value) {
+  if (std::string problem = userPropertyProblem(name, value); !problem.empty()) {
+    if (log_) log_->warning(std::move(problem));
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  userProperties_[name] = value;
+}
+
+void LocalAnalyticsService::setAnalyticsCollectionEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  collection_ = enabled;
+}
+
+std::map<std::string, std::string> LocalAnalyticsService::userProperties() const {
+  std::lock_guard lock(mutex_);
+  return userProperties_;
+}
+
+std::optional<bool> LocalAnalyticsService::collectionEnabled() const {
+  std::lock_guard lock(mutex_);
+  return collection_;
+}
 
 void LocalAnalyticsService::logEvent(const std::string& name) {
   const double now =
