@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "platform/analytics/http_test_server.h"
+#include "support/http_test_server.h"
 #include "state/game_constants.h"
 
 namespace nn {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "platform/analytics/http_test_server.h"
+#include "support/http_test_server.h"
 #include "platform/analytics/install_id.h"
 
 namespace nn {

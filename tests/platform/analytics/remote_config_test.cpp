@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "platform/analytics/http_test_server.h"
+#include "support/http_test_server.h"
 
 namespace nn {
 namespace {
