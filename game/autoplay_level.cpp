@@ -102,6 +102,21 @@ GameObject* LevelAutoplay::target() const {
   return t && t->activeInHierarchy() ? t : nullptr;
 }
 
+GameObject* LevelAutoplay::goal() const {
+  GameObject* t = target();
+  if (!t || heldObject() || !(t->compareTag("bed") || t->compareTag("change"))) return t;
+  // The arrow on a bed or a changing table, the hand empty: when the newest objective names the
+  // baby and the baby is elsewhere, it is the baby to bring there.
+  GameObject* baby = gpm_->baby.get();
+  Text* list = gpm_->objText.get();
+  if (!baby || !baby->activeInHierarchy() || !list) return t;
+  const std::string& text = list->text;
+  const std::size_t cut = text.rfind('\n');
+  const std::string newest = lower(cut == std::string::npos ? text : text.substr(cut + 1));
+  if (newest.find("baby") == std::string::npos || flatDistance(baby->position(), aimPoint(*t)) < 1.0f) return t;
+  return baby;
+}
+
 GameObject* LevelAutoplay::heldObject() const {
   PickableItem* item = grab_ ? grab_->pickedItem.get() : nullptr;
   return item ? &item->object() : nullptr;
@@ -196,7 +211,7 @@ LevelAutoplay::Outcome LevelAutoplay::step() {
     }
   }
 
-  GameObject* t = target();
+  GameObject* t = goal();
   switch (phase_) {
     case Phase::Watch:
       // After a press: give the game time to answer before acting again.
@@ -339,7 +354,7 @@ void LevelAutoplay::aim(GameObject& t) {
 }
 
 void LevelAutoplay::press() {
-  GameObject* t = target();
+  GameObject* t = goal();
   trace("press on " + nameOf(t) + " (caption \"" + caption() + "\", holding " + nameOf(heldObject()) + ")");
   world_.input().queueButton("Fire1", true);
   ++presses_;

@@ -7,7 +7,8 @@
 // The policy: walk to the arrow's target until it is within reach, aim at it, press the action
 // button, then wait for the guidance to move on. A target that ignores the button while the hand
 // holds something (a bed, a changing table) is walked up to closely, so the press lets go of the
-// item onto it. A target the hand itself holds is waited on. A level that shows nothing new for a
+// item onto it; with the hand empty, the baby the newest objective names is fetched for it first. A
+// target the hand itself holds is waited on. A level that shows nothing new for a
 // while, or whose target cannot be walked to, is stuck: a fault of its guidance or its layout.
 #include <memory>
 #include <optional>
@@ -96,6 +97,8 @@ class LevelAutoplay {
   Outcome finish(Outcome o, std::string reason = {});
   bool shown(const ObjectRef& o) const;
   GameObject* target() const;
+  /// What to walk to and act on: the arrow's target, or what the objective asks to be brought there.
+  GameObject* goal() const;
   GameObject* heldObject() const;
   bool holdingVisible() const;
   bool holds(GameObject& target) const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "game/game_play_manager.h"
 #include "game/level_manager.h"
 #include "state/game_constants.h"
@@ -14,8 +15,11 @@ void Baby::onStart() {
 
 void Baby::complete() { gpm->LevelComplete(); }
 
-void Baby::onCollisionStart(const Collision& collision) {
-  GameObject& other = *collision.other;
+void Baby::onCollisionStart(const Collision& collision) { react(*collision.other); }
+
+void Baby::onTriggerEnter(Collider& other) { react(other.object()); }
+
+void Baby::react(GameObject& other) {
   // An object has one tag, so at most one of these reacts.
   if (other.compareTag("bed")) onBed();
   if (other.compareTag("change")) onChange();

@@ -28,9 +28,12 @@ class Baby : public Component, public ContactListener {
   void onStart() override;
   /// Reacts to the tag of the touched collider's object: "bed", "change" or "horror".
   void onCollisionStart(const Collision& collision) override;
+  /// Entering a trigger volume is a contact too: the same reactions to the volume's object.
+  void onTriggerEnter(Collider& other) override;
 
  private:
   friend void registerReactionTypes();
+  void react(GameObject& other);
   void onBed();
   void onChange();
   void onHorror(GameObject& horror);

@@ -58,6 +58,7 @@ bool NavGrid::inDemonSpot(Vec3 p) const {
 bool NavGrid::testCell(Cell c) const {
   PhysicsSystem& ps = world_.physics();
   Vec3 feet = centreOf(c);
+  if (s_.avoid && s_.avoid(feet)) return false;
   auto floor = ps.raycast(feet + Vec3{0, 0.5f, 0}, {0, -1, 0}, 0.5f + s_.floorTolerance, s_.mask);
   if (!floor || floor->normal.y < 0.7f || std::fabs(floor->point.y - s_.floorY) > s_.floorTolerance) return false;
   float r = s_.radius + s_.margin;

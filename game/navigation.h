@@ -29,6 +29,8 @@ struct NavSettings {
   std::uint32_t mask = ~0u;
   /// How far beyond the bounding box of start and goal a search may wander, in units.
   float searchPadding = 8.0f;
+  /// Floor points (cell centres) to keep off besides what stands in the way; unset keeps off none.
+  std::function<bool(Vec3)> avoid;
 };
 
 class NavGrid {

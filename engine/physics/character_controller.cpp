@@ -94,10 +94,18 @@ struct CharacterController::Query {
                                owner.object().path(), c->object().path()));
   }
 
-  // Penetrates a collider that is not the player's own.
+  // A collider of a simulated body: something loose that gets pushed about, never a place to stand.
+  bool isLoose(std::uint64_t colliderId) const {
+    Collider* c = system.colliderById(colliderId);
+    RigidBody* b = c ? c->attachedBody() : nullptr;
+    return b && !b->isKinematic;
+  }
+
+  // Penetrates a collider that is not the player's own. Loose bodies do not count: the simulation
+  // pushes them out of the player's body, and climbing out of one would lift the player onto it.
   bool overlapsOther(Vec3 c) const {
     for (std::uint64_t id : raw.overlapCapsule(radius, height, c, mask, self))
-      if (!isSelf(id)) return true;
+      if (!isSelf(id) && !isLoose(id)) return true;
     return false;
   }
 };
@@ -183,8 +191,10 @@ Vec3 CharacterController::slide(Query& q, Vec3 c, Vec3 motion, SlideMode mode, b
     c += dir * travel;
     remaining = dir * (dist - travel);
     Vec3 n = hit->normal;
-    if (mode == SlideMode::Walk && !walkable(n)) {
-      if (canStep && !stepTried) {
+    // Loose things (a chair, a dropped toy) are walked around like walls, never stepped or slid up on.
+    const bool loose = q.isLoose(hit->colliderId);
+    if (mode == SlideMode::Walk && (loose || !walkable(n))) {
+      if (!loose && canStep && !stepTried) {
         stepTried = true;
         if (tryStep(q, c, remaining, hit->point)) continue;
       }
@@ -230,7 +240,8 @@ bool CharacterController::tryStep(Query& q, Vec3& c, Vec3& remaining, Vec3 conta
   Vec3 landed = over - kUp * rise;
   if (auto down = q.sweep(over, over - kUp * drop)) {
     landed = over - kUp * std::max(0.0f, down->fraction * drop - kSkin);
-    if (down->point.y - feetY > stepOffset + kSkin || !isGround(q, *down, landed)) return false;
+    if (down->point.y - feetY > stepOffset + kSkin || q.isLoose(down->colliderId) || !isGround(q, *down, landed))
+      return false;
   }
   c = landed;
   remaining = dir * (dist - advance);

@@ -7,7 +7,9 @@
 //
 // Movement is swept, never simulated: the capsule slides along what it hits
 // on the layers in `collisionMask`, climbs steps up to `stepOffset` and stops
-// at slopes steeper than `slopeLimit`. Triggers never block it.
+// at slopes steeper than `slopeLimit`. Triggers never block it. Loose bodies
+// (simulated, not kinematic) block it like walls: it never steps or slides up
+// onto one, and leaves it to the simulation to push one out of its body.
 //
 // What it ignores: the player's own RigidBody, which owns the colliders on the
 // player and on every child without a body of its own (a held item's

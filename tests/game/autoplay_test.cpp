@@ -57,6 +57,24 @@ TEST_F(AutoplayTest, AHeldItemTheTargetDoesNotWantIsLetGoByThePressThenTheTarget
   EXPECT_EQ(play(bot, 60), Outcome::Complete) << bot.reason();
 }
 
+TEST_F(AutoplayTest, TheBabyLetGoOfOnTheWayIsFetchedForTheBedTheArrowShows) {
+  startLevel(3);
+  ok("click Canvas/ObjectivePanel/Window/CloseButton");
+  ok("teleport @GamePlayManager.baby");
+  press();
+  GameObject* baby = world->find(ok("get @GamePlayManager.baby")["path"].get<std::string>());
+  ASSERT_NE(baby, nullptr);
+  ASSERT_EQ(parentOf(*baby), "Player/Camera/slot");
+  ok("call CharacterController.setPitch -80");
+  press();  // at the floor: lets go of the baby, far from its bed
+  ASSERT_EQ(parentOf(*baby), "");
+  EXPECT_EQ(field("Player/Camera", "FollowArrow.target"), "House/Nursery/BabyBed");
+
+  LevelAutoplay bot(*world);
+  EXPECT_EQ(play(bot, 60), Outcome::Complete) << bot.reason();
+  EXPECT_EQ(bot.presses(), 2) << "one press takes the baby up again, the next lays it in its bed";
+}
+
 TEST_F(AutoplayTest, ADemonSpotAcrossTheStraightWayIsWalkedAround) {
   startLevel(1);
   // The level's demon spot moved into the parents' bedroom, between the player and the wardrobe.

@@ -95,6 +95,19 @@ class LevelsTest : public GamePlayTest {
     walkForward(0.4);
   }
 
+  /// Fetches the key at `key`, uses it on the bedroom door from the hallway and checks the
+  /// objective the unlocking adds.
+  void unlockTheDoorWith(const std::string& key, const std::string& next) {
+    goTo(key);
+    press();
+    expectNext("Use Key to Open Bed Room Door");
+    ok("move 3.65 0 5.6");
+    ok("aim @LevelManager.lvl6BedRoomDoor");
+    press();
+    expectNext(next);
+    EXPECT_EQ(field("@LevelManager.lvl6BedRoomDoor", "PickableItem.isLocked"), false);
+  }
+
   /// The level-complete panel is up, the next level is unlocked, the level's start and completion
   /// were reported once each, and nothing went wrong on the way.
   void expectWon(int level) {
@@ -107,6 +120,22 @@ class LevelsTest : public GamePlayTest {
     const std::string n = std::to_string(level);
     EXPECT_EQ(levelEvents, (std::vector<std::string>{"level_start_level_" + n, "level_complete_level_" + n}));
     EXPECT_EQ(problems(), std::vector<std::string>{});
+  }
+
+  /// Uses the axe in the hand on the possessed baby at `possessed`: the calmed baby stands where
+  /// it stood, off its bed, and the level waits for it to be carried there.
+  void expectCalmedWhereThePossessedBabyStood(const std::string& possessed) {
+    goTo(possessed, 2.0);
+    Vec3 spot = positionOf(possessed);
+    press();
+    expectNext("Baby is Sleepy! PickUp and Drop in Bed!");
+    EXPECT_FALSE(shown(possessed));
+    EXPECT_TRUE(shown("@GamePlayManager.baby"));
+    wait(2.5);
+    Vec3 baby = positionOf("@GamePlayManager.baby"), bed = positionOf("@LevelManager.lvl2Bed");
+    EXPECT_LT(std::hypot(baby.x - spot.x, baby.z - spot.z), 0.3f) << "the calmed baby moved off the spot";
+    EXPECT_GT(std::hypot(baby.x - bed.x, baby.z - bed.z), 2.0f) << "the calmed baby is at its bed already";
+    EXPECT_FALSE(shown("@GamePlayManager.levelCompletePanel")) << "the level must wait for the baby in bed";
   }
 
   std::string list;  // the objective list the HUD should show
@@ -205,9 +234,8 @@ TEST_F(LevelsTest, Level6CalmThePossessedBabyThenPutItToBed) {
   press();
   expectNext("Baby is Sleepy! Put Baby in His Bed!");
   EXPECT_TRUE(shown("@LevelManager.lvl5Box"));
-  // On the way to the bed the carried baby bumps into the boxes.
-  goTo("@LevelManager.lvl5Box", 1.6);
-  walkForward(1);
+  // On the way to the bed the carried baby meets the shadow in the nursery doorway.
+  ok("walk @LevelManager.lvl2Bed 1.2");
   expectNext("Baby is Angry! Find Magic Calming Axe!");
   EXPECT_FALSE(shown("@GamePlayManager.baby"));
   EXPECT_TRUE(shown("@LevelManager.lvl5HorrorBaby"));
@@ -221,13 +249,8 @@ TEST_F(LevelsTest, Level6CalmThePossessedBabyThenPutItToBed) {
   EXPECT_TRUE(holding("@LevelManager.lvl5Axe"));
   expectNext("Use Magic Axe to Calm Baby Down!");
   EXPECT_TRUE(shown("@LevelManager.lvl6Steps[3]"));
-  goTo("@LevelManager.lvl5HorrorBaby", 2.5);
-  press();
-  expectNext("Baby is Sleepy! PickUp and Drop in Bed!");
-  EXPECT_FALSE(shown("@LevelManager.lvl5HorrorBaby"));
-  EXPECT_TRUE(shown("@GamePlayManager.baby"));
+  expectCalmedWhereThePossessedBabyStood("@LevelManager.lvl5HorrorBaby");
   EXPECT_TRUE(shown(markerOf("@GamePlayManager.baby")));
-  ok("step 30");
   goTo("@GamePlayManager.baby");
   press();
   expectNext("Baby is Sleepy! Put Baby in His Bed!");
@@ -271,6 +294,30 @@ TEST_F(LevelsTest, Level7UnlockTheSlammedDoor) {
   goTo("@GamePlayManager.baby");
   press();
   wait(2.5);
+  expectWon(7);
+}
+
+TEST_F(LevelsTest, Level7CarryingTheBabyIntoTheShadowSlamsTheDoorAgain) {
+  begin(7, "Baby is Crying! Pick Up the Baby", "Baby is Crying! Pick Up the Baby");
+  const std::string shadow = "Levels/Level7/Shadow";
+  EXPECT_TRUE(shown(shadow));
+  walkIntoNurseryDoorway();
+  expectNext("Find Bed Room Door Key!");
+  unlockTheDoorWith("@LevelManager.lvl6Key", "Now Pick Baby Up and Calm Him Down!");
+  ok("step 40");  // the door swings open
+  ok("walk @GamePlayManager.baby");
+  EXPECT_TRUE(shown(shadow)) << "walking in past the shadow without the baby does nothing";
+  press();
+  ASSERT_TRUE(holding("@GamePlayManager.baby"));
+  // Carried out towards the doorway, the baby meets the shadow: the door slams once more.
+  ok("aim " + shadow);
+  walkForward(0.6);
+  expectNext("Find Bed Room Door Key!");
+  EXPECT_EQ(field("@LevelManager.lvl6BedRoomDoor", "PickableItem.isLocked"), true);
+  EXPECT_TRUE(shown("@LevelManager.lvl6Key"));
+  EXPECT_FALSE(shown(shadow));
+  // The pick-up still ends the level.
+  wait(2);
   expectWon(7);
 }
 
@@ -338,13 +385,14 @@ TEST_F(LevelsTest, Level9BottleThenGasThenDiaper) {
   expectWon(9);
 }
 
-TEST_F(LevelsTest, Level10BathRoomBoxAxeThenBed) {
+TEST_F(LevelsTest, Level10BathRoomShadowAxeThenBed) {
   begin(10, "Pick Up the Baby!", "Pick Up the Baby!");
   goTo("@GamePlayManager.baby");
   press();
   expectNext("Baby is Dirty! Take Baby to Bath Room!");
   EXPECT_TRUE(shown("@LevelManager.lvl9Box"));
-  goTo("@LevelManager.lvl9Box", 1.6);
+  // Out of the living room towards the bath room, the carried baby meets the shadow in the hallway.
+  ok("walk @LevelManager.lvl9Box");
   walkForward(1);
   expectNext("Baby is Angry! Find Magic Calming Axe!");
   EXPECT_TRUE(shown("@LevelManager.lvl9HorrorBaby"));
@@ -354,11 +402,8 @@ TEST_F(LevelsTest, Level10BathRoomBoxAxeThenBed) {
   goTo("@LevelManager.lvl9Axe");
   press();
   expectNext("Use Magic Axe to Calm Baby Down!");
-  goTo("@LevelManager.lvl9HorrorBaby", 2.5);
-  press();
-  expectNext("Baby is Sleepy! PickUp and Drop in Bed!");
+  expectCalmedWhereThePossessedBabyStood("@LevelManager.lvl9HorrorBaby");
   EXPECT_EQ(ok("state")["state"]["firstObjectiveCleared"], true);
-  ok("step 30");
   goTo("@GamePlayManager.baby");
   press();
   EXPECT_EQ(objectives(), list) << "after the axe scene a pick-up adds no prompt";
@@ -373,13 +418,7 @@ TEST_F(LevelsTest, Level11DoorBottleGasDiaper) {
   walkIntoNurseryDoorway();
   expectNext("Find Bed Room Door Key!");
   EXPECT_TRUE(shown("@LevelManager.lvl10Key"));
-  goTo("@LevelManager.lvl10Key");
-  press();
-  expectNext("Use Key to Open Bed Room Door");
-  ok("move 3.65 0 5.6");
-  ok("aim @LevelManager.lvl6BedRoomDoor");
-  press();
-  expectNext("Baby is Hungry, Find Milk Bottle");
+  unlockTheDoorWith("@LevelManager.lvl10Key", "Baby is Hungry, Find Milk Bottle");
   EXPECT_EQ(ok("state")["state"]["firstObjectiveCleared"], true);
   ok("step 40");
   goTo("@LevelManager.lvl10Bottle");

@@ -8,6 +8,8 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "game/navigation.h"
+#include "game/player_walk.h"
 #include "gameplay_test_support.h"
 
 namespace nn::gameplaytest {
@@ -144,6 +146,42 @@ TEST_F(NavigationTest, Level7ShutBedroomDoorBlocksTheWalkUntilOpened) {
   press();
   wait(2.5);
   expectWon();
+}
+
+// In levels 6 and 10 the carried baby has to meet the level's horror object on its way to bed: on
+// the floor grid, with the horror volume's floor kept off, the bed cannot be reached from the baby.
+TEST_F(NavigationTest, Levels6And10NoWayToTheBedGoesRoundTheHorror) {
+  for (int level : {6, 10}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    begin(level);
+    walk("@GamePlayManager.baby");
+    Vec3 babySpot = positionOf("@GamePlayManager.baby");
+    press();  // the pick-up brings the horror out
+    ASSERT_TRUE(holding("@GamePlayManager.baby"));
+    GameObject* horror = world->find(ok("get @LevelManager.lvl5Box")["path"].get<std::string>());
+    if (level == 10) horror = world->find(ok("get @LevelManager.lvl9Box")["path"].get<std::string>());
+    ASSERT_NE(horror, nullptr);
+    ASSERT_TRUE(horror->activeInHierarchy());
+    ASSERT_EQ(horror->tag(), "horror");
+    const BoxCollider* volume = horror->getComponent<BoxCollider>();
+    ASSERT_NE(volume, nullptr);
+    PlayerRig rig = PlayerRig::find(*world);
+    Vec3 bed = aimPointOf("@LevelManager.lvl2Bed");
+    auto pathToBed = [&](NavSettings s) {
+      NavGrid grid(*world, s);
+      return grid.findPath(babySpot, bed, 1.2f, [](Vec3) { return true; });
+    };
+    NavSettings open = rig.navSettings();
+    EXPECT_FALSE(pathToBed(open).empty()) << "the bed must be reachable at all";
+    NavSettings avoiding = open;
+    avoiding.avoid = [&](Vec3 feet) {
+      Vec3 local = horror->inverseTransformPoint(feet) - volume->center;
+      return std::fabs(local.x) <= volume->size.x * 0.5f && std::fabs(local.z) <= volume->size.z * 0.5f;
+    };
+    EXPECT_TRUE(pathToBed(avoiding).empty()) << "a way to the bed goes round " << horror->path();
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ def room(name, children, note=None):
 # ---------------------------------------------------------------- rooms
 
 BED_POS = (1.0, 0, 9.45)
+ARMCHAIR_POS = (6.5, 0, 0.5)  # the living room's armchair, back to the east wall
 BOB = {"type": "MoveUpDown", "amplitude": 0.08, "frequency": 0.8}
 TABLE_POS = (5.0, 0, 11.5)
 
@@ -221,14 +222,16 @@ living = room("LivingRoom", note="The living room: the television cabinet (roomT
           extra_boxes=[((2.2, 0.95, 0.2), (0, 0.475, -0.35)), ((0.2, 0.65, 0.9), (-1.0, 0.325, 0)),
                        ((0.2, 0.65, 0.9), (1.0, 0.325, 0))],
           children=[deco("CushionLeft", (-0.5, 0.5, 0)), deco("CushionRight", (0.5, 0.5, 0))]),
-    solid("CoffeeTable", (4.2, 0, 1.5), (1.1, 0.4, 0.6), look=L.TABLE_WOOD),
-    solid("Armchair", (5.9, 0, 2.3), (0.8, 0.45, 0.8), rot=[0, -90, 0], look=L.CHAIR_WOOD,
+    # The low table stands by the window, the armchair in the corner by the television: the floor
+    # between the sofa and the television stays open and no gap narrower than the player remains.
+    solid("CoffeeTable", (2.2, 0, 1.5), (1.1, 0.4, 0.6), look=L.TABLE_WOOD),
+    solid("Armchair", ARMCHAIR_POS, (0.8, 0.45, 0.8), rot=[0, -90, 0], look=L.CHAIR_WOOD,
           extra_boxes=[((0.8, 0.95, 0.15), (0, 0.475, -0.33))]),
     cupboard("Sideboard", (0.35, 0, 1.3), (1.4, 0.8, 0.5), "Open Sideboard", rot=[0, 90, 0]),
-    solid("Bookcase", (6.25, 0, 4.65), (1.2, 1.9, 0.4)),
+    solid("Bookcase", (6.45, 0, 4.65), (0.8, 1.9, 0.4)),
     standing_lamp("FloorLamp", (0.45, 0, 0.45), 1.6),
     deco("PlayMat", (1.4, 0.005, 3.9)),
-    deco("Rug", (4.2, 0.005, 1.9)),
+    deco("Rug", (4.2, 0.005, 1.7)),
     deco("FamilyPicture", (3.5, 1.8, 4.88)),
     deco("Window", (0.1, 1.5, 3.0), rot=[0, 90, 0]),
     lamp("CeilingLamp", (3.8, 2.85, 2.5)),
@@ -407,8 +410,8 @@ TRAILS = {
         [(6.8, 10.8), (5.3, 10.5)]],
     6: [[(10.5, 2.1), (7.0, 2.5), (5.4, 4.25), (2.3, 4.25), (1.9, 4.0)],
         [(1.9, 4.0), (3.4, 4.6), (3.6, 6.0), (3.65, 7.6), (3.4, 8.7), (1.6, 8.5)],
-        [(3.4, 8.2), (3.65, 7.3), (4.5, 6.0), (6.7, 5.9)],
-        [(6.2, 6.0), (3.9, 6.2), (3.65, 7.6), (4.4, 9.0)]],
+        [(3.3, 6.3), (4.5, 6.0), (6.7, 5.9)],
+        [(6.2, 6.0), (4.0, 6.1), (3.1, 6.5)]],
 }
 
 
@@ -435,9 +438,26 @@ def place(prefab, name, pos, rot=None, active=True, **override):
 
 # The possessed babies stare at the player's eyes.
 LOOK_AT_PLAYER = {"target": "Player/Camera"}
-# The possessed baby waits on the mattress of the baby's bed: calming it puts the baby back where it
-# stood (level5EndScene, level9EndScene), so the calmed baby lies in its bed, where the arrow points.
-POSSESSED_IN_BED = (BED_POS[0] + 0.1, 0.45 + 0.26, BED_POS[2])
+
+
+def shadow(name, pos, size, active=False):
+    """A horror shadow whose trigger volume of `size` (x, z; floor to ceiling) stands on `pos`."""
+    return place("HorrorShadow", name, pos, active=active,
+                 BoxCollider={"size": P(size[0], H, size[1]), "center": P(0, H / 2, 0)})
+
+
+# Every way to the baby's bed leads through the nursery doorway, so a shadow filling it meets the
+# carried baby whichever way the player comes; the player walks through it. The possessed baby
+# waits by the west jamb on the hallway side, where the baby vanished, out of the way in and out.
+LEVEL6_SHADOW = ((NURSERY_DOOR[0] + NURSERY_DOOR[1]) / 2, 0, 7.0)
+LEVEL6_POSSESSED = (2.55, 0.25, 6.6)
+# Level 10 sends the baby towards the bath room: the shadow fills the hallway between the living
+# room door and the nursery door from wall to doorway, the first stretch of that way and the only
+# way on to the bed.
+LEVEL10_SHADOW = (3.5, 0, 6.3)
+LEVEL10_POSSESSED = (2.2, 0.25, 5.45)
+# Level 7: just inside the nursery doorway, where the baby is carried out past it.
+LEVEL7_SHADOW = ((NURSERY_DOOR[0] + NURSERY_DOOR[1]) / 2, 0, 7.9)
 
 LEVELS = [
     {"name": "Level1", "children": []},
@@ -449,22 +469,23 @@ LEVELS = [
     {"name": "Level5", "children": [
         place("Diaper", "Diaper", (7.45, 1.0, 10.8), active=False)] + level_trails(5)},
     {"name": "Level6", "children": [
-        place("HorrorBox", "Box", (2.5, 0, 8.7), rot=[0, 20, 0], active=False),
+        shadow("Shadow", LEVEL6_SHADOW, (NURSERY_DOOR[1] - NURSERY_DOOR[0], 1.6)),
         place("Axe", "Axe", (6.7, 0.8, 5.35), rot=[0, 90, 0], active=False),
-        place("PossessedBaby", "PossessedBaby", POSSESSED_IN_BED, rot=[0, 90, 0], active=False,
+        place("PossessedBaby", "PossessedBaby", LEVEL6_POSSESSED, rot=[0, 90, 0], active=False,
               HeadLookAt=LOOK_AT_PLAYER),
     ] + level_trails(6)},
     {"name": "Level7", "children": [
-        place("Key", "Key", (10.85, 0.55, 11.55), rot=[0, 70, 0], active=False)]},
+        place("Key", "Key", (10.85, 0.55, 11.55), rot=[0, 70, 0], active=False),
+        shadow("Shadow", LEVEL7_SHADOW, (NURSERY_DOOR[1] - NURSERY_DOOR[0], 0.8), active=True)]},
     {"name": "Level8", "children": [
         place("Pacifier", "Pacifier", (9.0, TABLE_TOP, 3.0), rot=[0, 120, 0])]},
     {"name": "Level9", "children": [
         place("Bottle", "Bottle", (9.6, COUNTER_TOP, 0.45)),
         place("Diaper", "Diaper", (15.55, 0.85, 2.4), rot=[0, 90, 0], active=False)]},
     {"name": "Level10", "children": [
-        place("HorrorBox", "Box", (13.8, 0, 2.7), rot=[0, -15, 0], active=False),
+        shadow("Shadow", LEVEL10_SHADOW, (2.2, 2.6)),
         place("Axe", "Axe", (9.6, TABLE_TOP, 3.05), rot=[0, 80, 0], active=False),
-        place("PossessedBaby", "PossessedBaby", POSSESSED_IN_BED, rot=[0, 90, 0], active=False,
+        place("PossessedBaby", "PossessedBaby", LEVEL10_POSSESSED, rot=[0, 90, 0], active=False,
               HeadLookAt=LOOK_AT_PLAYER),
     ]},
     {"name": "Level11", "children": [
@@ -488,12 +509,14 @@ LEVEL_NOTES = [
     "Level 3: the baby carried from the living room to its bed.",
     "Level 4: the bottle on the kitchen counter, given to the baby.",
     "Level 5: the crying baby onto the changing table; a fresh diaper shows on the dresser.",
-    "Level 6: boxes appear on the way to bed and the baby turns; the magic axe waits in the hallway,\n"
-    "the possessed baby in the bed.",
-    "Level 7: the nursery door slams in the doorway; the key lies in the parents' bedroom.",
+    "Level 6: a shadow fills the nursery doorway and the carried baby turns; the magic axe waits in the\n"
+    "hallway, the possessed baby by the doorway.",
+    "Level 7: the nursery door slams in the doorway; the key lies in the parents' bedroom; a shadow\n"
+    "inside the doorway slams it too when the baby is carried into it.",
     "Level 8: the pacifier on the kitchen table; the baby moves in front of the television.",
     "Level 9: the bottle, then the gas and the changing table; the diaper is in the bath room.",
-    "Level 10: boxes in the bath room, the axe on the kitchen table, the possessed baby in the bed.",
+    "Level 10: a shadow in the hallway on the way to the bath room, the axe on the kitchen table, the\n"
+    "possessed baby by the living room door.",
     "Level 11: the slammed door, its key on the kitchen table, the bottle, the diaper in the bedroom.",
 ]
 for g, note in zip(LEVELS, LEVEL_NOTES):
@@ -513,7 +536,7 @@ BABY_SPOTS = [
     ("Level7And11", (4.8, 0.23, 9.8), 180),   # lvl6BabySP: on the nursery rug, behind the door
     ("Level8BeforeTV", (4.2, 0.23, 0.9), 180),  # lvl7BabySP: on the floor, staring at the television
     ("Level9ParentsBed", (12.0, 0.55 + 0.23, 10.3), 180),  # lvl8BabySP
-    ("Level11Armchair", (5.85, 0.45 + 0.23, 2.3), 270),  # lvl10BabySP
+    ("Level11Armchair", (ARMCHAIR_POS[0] - 0.05, 0.45 + 0.23, ARMCHAIR_POS[2]), 270),  # lvl10BabySP
 ]
 
 
@@ -533,8 +556,9 @@ PLAYER = {
     "name": "Player", "tag": "Player", "layer": 8, "position": [1.2, 0, 6.0],
     "components": [
         # Walks on everything but trigger volumes, its own body and what its hand holds.
-        {"type": "CharacterController", "radius": 0.35, "height": 1.8, "walkSpeed": 2.5, "camera": CAM,
-         "collisionMask": -773},
+        # Steps up a stair or a threshold, never onto furniture.
+        {"type": "CharacterController", "radius": 0.35, "height": 1.8, "stepOffset": 0.2, "walkSpeed": 2.5,
+         "camera": CAM, "collisionMask": -773},
         {"type": "RigidBody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "SimpleGrabSystem", "characterCamera": CAM, "slot": f"{CAM}/slot", "slot2": f"{CAM}/slot2",
@@ -728,13 +752,13 @@ LEVEL_MANAGER = {
         "lvl4ChangingTable": "House/Nursery/ChangingTable",
         "lvl4ChangingTableDest": "House/Nursery/ChangingTable/TableMarker",
         "lvl4Steps": steps(4),
-        "lvl5Box": lvl(6, "Box"), "lvl5Axe": lvl(6, "Axe"), "lvl5HorrorBaby": lvl(6, "PossessedBaby"),
+        "lvl5Box": lvl(6, "Shadow"), "lvl5Axe": lvl(6, "Axe"), "lvl5HorrorBaby": lvl(6, "PossessedBaby"),
         "lvl5Steps": steps(5),
         "lvl6BabySP": "BabySpots/Level7And11", "lvl6BedRoomDoor": "House/Hallway/NurseryDoor",
         "lvl6Key": lvl(7, "Key"), "lvl6Steps": steps(6),
         "lvl7Pacifier": lvl(8, "Pacifier"), "lvl7BabySP": "BabySpots/Level8BeforeTV",
         "lvl8Bottle": lvl(9, "Bottle"), "lvl8Diaper": lvl(9, "Diaper"), "lvl8BabySP": "BabySpots/Level9ParentsBed",
-        "lvl9Box": lvl(10, "Box"), "lvl9Axe": lvl(10, "Axe"), "lvl9HorrorBaby": lvl(10, "PossessedBaby"),
+        "lvl9Box": lvl(10, "Shadow"), "lvl9Axe": lvl(10, "Axe"), "lvl9HorrorBaby": lvl(10, "PossessedBaby"),
         "lvl10Key": lvl(11, "Key"), "lvl10Bottle": lvl(11, "Bottle"), "lvl10Diaper": lvl(11, "Diaper"),
         "lvl10BabySP": "BabySpots/Level11Armchair",
         "roomTV": "House/LivingRoom/TVCabinet",

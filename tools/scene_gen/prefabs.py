@@ -1,5 +1,5 @@
 """The prefabs of the gameplay scene."""
-from looks import (APPARITION, AXE, BOTTLE, BOX_CARDBOARD, BULB, CHAIR_WOOD, FOOTPRINT, KEY, MARKER_GEM, PINK_PLASTIC,
+from looks import (APPARITION, AXE, BOTTLE, BULB, CHAIR_WOOD, FOOTPRINT, KEY, MARKER_GEM, PINK_PLASTIC,
                    SHADED_BULB, SHADOW, SOFT_WHITE_FABRIC, SWITCH_PLASTIC, WALLPAPER, look)
 
 
@@ -190,17 +190,21 @@ PREFABS = {
             ],
         },
     ),
-    "HorrorBox": (
-        "A stack of moving boxes that appears in the carried baby's way, as tall as the baby is carried;\n"
-        "the baby touching it (tag \"horror\") starts the axe scene.",
+    "HorrorShadow": (
+        "A shadow standing in a passage the carried baby has to pass. Its volume (tag \"horror\") is a\n"
+        "trigger from floor to ceiling: the player walks through it, the baby entering it starts the\n"
+        "level's horror event. Instances set the volume through BoxCollider.size.",
         {
-            "name": "HorrorBox",
+            "name": "HorrorShadow",
             "tag": "horror",
+            "layer": 2,
             "components": [
-                box([0.7, 1.5, 0.7], [0, 0.75, 0]),
-                {"type": "AudioSource", "clip": "box_thud", "playOnStart": True, "spatial": True},
-                BOX_CARDBOARD,
+                box([1.3, 3.0, 1.0], [0, 1.5, 0], isTrigger=True),
+                {"type": "AudioSource", "clip": "demon_growl", "loop": True, "playOnStart": True, "spatial": True,
+                 "volume": 0.5},
             ],
+            "children": [{"name": "Apparition", "position": [0, 1.65, 0],
+                          "components": [light("#FF3018", 0.8, 1.8), APPARITION]}],
         },
     ),
     "Attacker": (

@@ -209,6 +209,31 @@ TEST(CharacterController, ClimbsAStepButNotAWallTallerThanStepOffset) {
   }
 }
 
+// A body the simulation moves (a chair, a toy) is walked around: never a step or a ledge to stand on,
+// and one that ends up inside the capsule is no reason to climb.
+TEST_F(CharacterControllerTest, NeverClimbsOntoALooseBody) {
+  floor();
+  nn::GameObject* crate = box("Crate", {0, 0.1f, 1.5f}, {4, 0.2f, 1});  // lower than a step, face at z = 1
+  crate->addComponent<nn::RigidBody>()->mass = 5;
+  nn::GameObject* board = box("Board", {3, 0.05f, 0}, {0.6f, 0.1f, 0.6f});  // slid under its feet
+  board->addComponent<nn::RigidBody>()->mass = 1;
+  auto* ctl = player({3, 0, 0});
+  nn::GameObject* p = &ctl->object();
+  run(0.2);
+  EXPECT_NEAR(p->position().y, 0, 0.01f) << "climbed out onto the board";
+  ctl->teleport({0, 0, 0});
+  walk({0, 1});
+  float maxY = 0;
+  for (int i = 0; i < 75; ++i) {
+    world.frame(0.02);
+    maxY = std::max(maxY, p->position().y);
+  }
+  EXPECT_NEAR(maxY, 0, 0.01f) << "stepped onto the crate";
+  // The rounded foot meets the crate's top edge a little closer than the radius.
+  EXPECT_LT(p->position().z, crate->position().z - 0.5f - 0.3f) << "went over it";
+  EXPECT_TRUE(ctl->isGrounded());
+}
+
 TEST(CharacterController, WalksUpSlopesUpToSlopeLimitOnly) {
   struct Case {
     float angle;
