@@ -8,8 +8,8 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/graphics.h"
-#include "game/baby.h"
-#include "game/pickable_item.h"
+#include "game/interaction/baby.h"
+#include "game/interaction/pickable_item.h"
 #include "state/game_constants.h"
 #include "support/game_world_test.h"
 

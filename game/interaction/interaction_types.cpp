@@ -1,0 +1,52 @@
+// Reflection entries of the pickable items and the player's hand.
+#include "engine/media/camera.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/graphics.h"
+#include "game/level/game_play_manager.h"
+#include "game/interaction/pickable_item.h"
+#include "game/interaction/simple_grab_system.h"
+
+namespace nn {
+
+void registerInteractionTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerEngineTypes();
+  // gpm is a reference to the level flow, so its type must be known first.
+  registerLevelFlowTypes();
+  TypeRegistry& r = typeRegistry();
+  r.add<PickableItem, Component>("PickableItem")
+      .field("rb", &PickableItem::rb)
+      .field("actionTxt", &PickableItem::actionTxt)
+      .field("isAnimation", &PickableItem::isAnimation)
+      .field("currentItem", &PickableItem::currentItem)
+      .field("isOpen", &PickableItem::isOpen)
+      .field("isLocked", &PickableItem::isLocked)
+      .field("destinationPoint", &PickableItem::destinationPoint);
+  using G = SimpleGrabSystem;
+  r.add<G, Component>("SimpleGrabSystem")
+      .field("gpm", &G::gpm)
+      .field("characterCamera", &G::characterCamera)
+      .field("slot", &G::slot)
+      .field("slot2", &G::slot2)
+      .field("pickedItem", &G::pickedItem)
+      .field("ActionTxtToShow", &G::ActionTxtToShow)
+      .field("rayCastItem", &G::rayCastItem)
+      .field("crawler", &G::crawler)
+      .field("scareCrow", &G::scareCrow)
+      .field("slender", &G::slender)
+      .field("slender2", &G::slender2)
+      .field("demonAttackCheck", &G::demonAttackCheck)
+      .field("tempObj", &G::tempObj)
+      .op("complete", &G::complete)
+      .op("fail", &G::fail)
+      .op("attack", &G::attack)
+      .op("startGas", &G::startGas)
+      .op("closeFridge", &G::closeFridge)
+      .op("handleObjText", &G::handleObjText);
+}
+
+}  // namespace nn
