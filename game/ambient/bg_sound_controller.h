@@ -19,7 +19,6 @@ class BgSoundController : public Component {
   void onDestroy() override;
 
  private:
-  friend void registerHorrorTypes();
   static inline Ref<BgSoundController> instance;
 };
 

@@ -22,7 +22,6 @@ class HeadLookAt : public Component {
   void onDestroy() override;
 
  private:
-  friend void registerReactionTypes();
   /// One look-at pass: full weight (body 0.5, head 1, eyes 0.5, clamp 0.5) at the target.
   void lookAtTarget();
 

@@ -12,16 +12,16 @@ class MoveUpDown : public Component {
   /// Bob speed: one full up-and-down cycle takes 2 / frequency seconds.
   float frequency = 1;
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  Vec3 posOffset;  // world position at start
+  Vec3 tempPos;    // the position being written
+
  protected:
   /// Remembers the world position.
   void onStart() override;
   /// Height = start + amplitude * sin(pi * frequency * time of the latest physics step).
   void onFrame() override;
-
- private:
-  friend void registerHorrorTypes();
-  Vec3 posOffset;  // world position at start
-  Vec3 tempPos;    // the position being written
 };
 
 }  // namespace nn

@@ -23,6 +23,12 @@ class ScalingObject : public Component {
   /// scale at it. Call after the component has started (its base scale is taken then).
   void ChangeSize(bool bigger);
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  Vec3 targetScale;     // the scale being approached
+  Vec3 baseScale;       // local scale at start
+  float currScale = 0;  // current multiplier; targetScale = baseScale * currScale
+
  protected:
   /// Takes the base scale and jumps to startSize times it.
   void onStart() override;
@@ -30,12 +36,7 @@ class ScalingObject : public Component {
   void onFrame() override;
 
  private:
-  friend void registerHorrorTypes();
   void aim();
-
-  Vec3 targetScale;     // the scale being approached
-  Vec3 baseScale;       // local scale at start
-  float currScale = 0;  // current multiplier; targetScale = baseScale * currScale
 };
 
 }  // namespace nn

@@ -18,12 +18,12 @@ class FootStep : public Component {
   /// every `speed` seconds by a repeating delayed call from 0.5 s after the component starts.
   void ChangeStep();
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  int counter = 0;  // index of the next footprint to show
+
  protected:
   void onStart() override;
-
- private:
-  friend void registerReactionTypes();
-  int counter = 0;  // index of the next footprint to show
 };
 
 }  // namespace nn

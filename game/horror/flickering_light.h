@@ -29,16 +29,16 @@ class FlickeringLight : public Component {
   /// number for `noise`. May be called any time (it needs the world's clock only).
   float EvalWave();
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  Color originalColor;  // the light's colour when the component started
+  Ref<Light> light;     // the Light on this object
+
  protected:
   /// Takes the Light of this object and remembers its colour; without one it switches itself off with an error.
   void onStart() override;
   /// Writes originalColor * EvalWave() to the light, all four channels, unclamped.
   void onFrame() override;
-
- private:
-  friend void registerHorrorTypes();
-  Color originalColor;  // the light's colour when the component started
-  Ref<Light> light;     // the Light on this object
 };
 
 template <>

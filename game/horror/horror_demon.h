@@ -28,6 +28,14 @@ class HorrorDemon : public Component, public ContactListener {
   /// Reported as GameConstants::activeDemon on completion: picks the attacker (0 to 3).
   int demonNumber = 0;
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  bool isNear = false;        // a "Player" object is inside the trigger
+  float countdownTimer = 0;   // seconds the current apparition has been shown
+  int currentDemon = 0;       // index of the apparition being shown, 0 to 3
+  bool oneTimeCheck = false;  // set by the advancing step, cleared by every counting step
+  bool isDone = false;        // completed; final for the scene
+
  protected:
   /// Checks that `demon` holds four apparitions; a shorter list switches the encounter off with an error.
   void onStart() override;
@@ -39,18 +47,11 @@ class HorrorDemon : public Component, public ContactListener {
   void onTriggerExit(Collider& other) override;
 
  private:
-  friend void registerHorrorTypes();
   static bool isPlayer(const Collider& other);
   /// Entry `index` of `demon`; throws naming this object when the list is too short.
   GameObject& apparition(size_t index) const;
   void hideAll() const;
   void complete();
-
-  bool isNear = false;        // a "Player" object is inside the trigger
-  float countdownTimer = 0;   // seconds the current apparition has been shown
-  int currentDemon = 0;       // index of the apparition being shown, 0 to 3
-  bool oneTimeCheck = false;  // set by the advancing step, cleared by every counting step
-  bool isDone = false;        // completed; final for the scene
 };
 
 }  // namespace nn

@@ -40,7 +40,6 @@ class Lightning : public Component {
   void onStart() override;
 
  private:
-  friend void registerHorrorTypes();
   /// Dark pause, flash, dark pause, flash, ... for as long as the component lives.
   Routine LightningFX();
   /// One thunder clap after a random delay; one per flash, running on its own.

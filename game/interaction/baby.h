@@ -24,20 +24,21 @@ class Baby : public Component, public ContactListener {
   /// Completes the level (GamePlayManager::LevelComplete); run as a delayed call by the reactions.
   void complete();
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  bool oneTimeCheck = false;  // one one-shot for "change" and "horror" together
+
  protected:
   void onStart() override;
   /// Reacts to the tag of the touched collider's object: "bed", "change" or "horror".
   void onCollisionStart(const Collision& collision) override;
 
  private:
-  friend void registerReactionTypes();
   void onBed();
   void onChange();
   void onHorror(GameObject& horror);
   /// Takes the shared one-shot of the "change" and "horror" reactions; false once it is used up.
   bool takeOneShot();
-
-  bool oneTimeCheck = false;  // one one-shot for "change" and "horror" together
 };
 
 }  // namespace nn

@@ -14,6 +14,10 @@ class CollisionScript : public Component, public ContactListener {
  public:
   Ref<GamePlayManager> gpm;  ///< the level flow; looked up when the scene starts
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  bool oneTimeCheck = false;  // the trigger's one-shot
+
  protected:
   void onStart() override;
   /// Solid contact: logs both names; the player in level 7 locks the door.
@@ -22,11 +26,8 @@ class CollisionScript : public Component, public ContactListener {
   void onTriggerEnter(Collider& other) override;
 
  private:
-  friend void registerReactionTypes();
   /// Uses the one-shot, runs the door event and switches this object off.
   void closeDoor(void (GamePlayManager::*event)());
-
-  bool oneTimeCheck = false;  // the trigger's one-shot
 };
 
 }  // namespace nn

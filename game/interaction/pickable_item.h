@@ -12,10 +12,6 @@ namespace nn {
 
 class RigidBody;
 
-/// Registers PickableItem (with its kind enum) and SimpleGrabSystem with every field and
-/// operation (idempotent).
-void registerInteractionTypes();
-
 class PickableItem : public Component {
  public:
   /// Kind of an interactive object; the values are stored in scene data and must not change.
@@ -52,12 +48,11 @@ class PickableItem : public Component {
   /// (dereferencing it then throws NullReference: such an item cannot be carried).
   const Ref<RigidBody>& Rb() const { return rb; }
 
+  // Public only so the reflection table can name it; everything else reads it through Rb().
+  Ref<RigidBody> rb;
+
  protected:
   void onCreate() override;
-
- private:
-  friend void registerInteractionTypes();
-  Ref<RigidBody> rb;
 };
 
 /// Member name of a kind ("Baby", "BRDoor"), or "?" for a value outside the enum.

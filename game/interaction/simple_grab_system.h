@@ -17,9 +17,6 @@ class Camera;
 class Text;
 class GamePlayManager;
 
-/// Registers PickableItem (with its kind enum) and SimpleGrabSystem (idempotent).
-void registerInteractionTypes();
-
 class SimpleGrabSystem : public Component {
  public:
   /// Range of the aim ray, in units.
@@ -59,12 +56,20 @@ class SimpleGrabSystem : public Component {
   /// Ray casts made by the latest frame step: 1, or 2 on a press with an empty hand.
   int raysLastFrame() const { return raysLastFrame_; }
 
+  // The hand's own settings and state; public only so the reflection table (scenes, the
+  // console's state and setstate) can name them.
+  Ref<Camera> characterCamera;
+  ObjectRef slot;   // where the baby is held
+  ObjectRef slot2;  // where every other carried item is held
+  ObjectRef rayCastItem;
+  bool demonAttackCheck = false;
+  ObjectRef tempObj;
+
  protected:
   void onStart() override;
   void onFrame() override;
 
  private:
-  friend void registerInteractionTypes();
   using item = PickableItem::item;
 
   /// Pick up, open, or switch; then the objective prompt.
@@ -86,12 +91,6 @@ class SimpleGrabSystem : public Component {
   /// Nearest hit on the aim layers within `range`: the body's object, else the collider's.
   GameObject* castAim(float range);
 
-  Ref<Camera> characterCamera;
-  ObjectRef slot;   // where the baby is held
-  ObjectRef slot2;  // where every other carried item is held
-  ObjectRef rayCastItem;
-  bool demonAttackCheck = false;
-  ObjectRef tempObj;
   int heldLayer_ = 0;  // layer of the held item before it went to the hand
   int raysLastFrame_ = 0;
 };

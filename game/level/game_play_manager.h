@@ -15,9 +15,6 @@ namespace nn {
 
 class LevelManager;
 
-/// Registers LevelManager and GamePlayManager with every field and operation (idempotent).
-void registerLevelFlowTypes();
-
 class GamePlayManager : public Component {
  public:
   ObjectRef player;   ///< the player character
@@ -123,13 +120,17 @@ class GamePlayManager : public Component {
   /// Flips every house light together.
   void toggleLights();
 
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  bool adCheck = false;     // the level has ended
+  bool lightCheck = false;  // the house lights are off
+
  protected:
   void onCreate() override;
   void onStart() override;
   void onQuit() override;
 
  private:
-  friend void registerLevelFlowTypes();
   /// A scene change that failed at once leaves the level running: take the loading overlay away
   /// again (and keep a paused game paused).
   void sceneLoadFailed();
@@ -144,9 +145,7 @@ class GamePlayManager : public Component {
   /// included): the player asked to restart or leave, and the scene change is on its way.
   bool leaving() const { return leaving_; }
 
-  bool adCheck = false;     // the level has ended
-  bool lightCheck = false;  // the house lights are off
-  bool leaving_ = false;    // a restart or the way home is under way
+  bool leaving_ = false;  // a restart or the way home is under way
 };
 
 }  // namespace nn

@@ -4,13 +4,14 @@
 
 #include "ads/ads_types.h"
 #include "connectivity/connectivity_types.h"
-#include "engine/runtime/engine_types.h"
 #include "engine/core/world.h"
-#include "game/interaction/baby.h"
-#include "game/level/game_play_manager.h"
-#include "game/horror/horror_types.h"
-#include "game/menus/menu_types.h"
-#include "game/interaction/pickable_item.h"
+#include "engine/runtime/engine_types.h"
+#include "game/ambient/register.h"
+#include "game/guidance/register.h"
+#include "game/horror/register.h"
+#include "game/interaction/register.h"
+#include "game/level/register.h"
+#include "game/menus/register.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
@@ -20,10 +21,11 @@ namespace nn {
 void registerGameTypes() {
   registerEngineTypes();
   registerAdsTypes();
-  registerLevelFlowTypes();
+  registerLevelTypes();
   registerInteractionTypes();
-  registerReactionTypes();
+  registerGuidanceTypes();
   registerHorrorTypes();
+  registerAmbientTypes();
   registerMenuTypes();
   registerConnectivityTypes();
 }

@@ -54,6 +54,13 @@ class LevelSelection : public Component {
   /// The asynchronous load of "GamePlay" with the progress bar; it activates the scene once the
   /// load holds at 0.9. Start it with startRoutine; it dies with this component.
   Routine loadingScreen();
+  /// Starts loadingScreen (the operation "loadingScreen" of buttons and the console).
+  void runLoadingScreen();
+
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
+  bool btnPressed = false;               // a level button was pressed on this visit
+  std::shared_ptr<AsyncSceneLoad> async;  // the load of the loadingScreen routine
 
  protected:
   /// activeScene 2, the locks, time scale 1, selectBtn hidden, landscape orientation.
@@ -62,14 +69,8 @@ class LevelSelection : public Component {
   void onFrame() override;
 
  private:
-  friend void registerMenuTypes();
-  /// Starts loadingScreen (the operation "loadingScreen" of buttons and the console).
-  void runLoadingScreen();
   /// Takes the loading screen away again after a load failed.
   void closeLoading();
-
-  bool btnPressed = false;               // a level button was pressed on this visit
-  std::shared_ptr<AsyncSceneLoad> async;  // the load of the loadingScreen routine
 };
 
 }  // namespace nn

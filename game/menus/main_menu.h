@@ -38,6 +38,8 @@ class MainMenu : public Component {
   void YesExit();
   /// Hides the exit panel.
   void NoResumePlay();
+  /// Asks the ad facade for the small banner (a delayed call of the start).
+  void showBanner();
 
  protected:
   /// The start steps: activeScene 1, time scale 1, level counter, orientation, music, banner call.
@@ -46,9 +48,6 @@ class MainMenu : public Component {
   void onFrame() override;
 
  private:
-  friend void registerMenuTypes();
-  /// Asks the ad facade for the small banner (delayed call of the start).
-  void showBanner();
   /// Takes the loading overlay away again after a load failed.
   void closeOverlay();
 };

@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/animator.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"
-#include "game/interaction/baby.h"
+#include "game/ambient/register.h"
 #include "game/guidance/follow_arrow.h"
+#include "game/guidance/register.h"
+#include "game/interaction/baby.h"
 #include "game/interaction/layers.h"
 #include "game/interaction/pickable_item.h"
+#include "game/interaction/register.h"
 #include "game/interaction/simple_grab_system.h"
+#include "game/level/register.h"
 #include "state/game_constants.h"
 #include "support/game_world_test.h"
 
@@ -35,8 +39,10 @@ inline std::string lastLine(const std::string& text) {
 class GrabWorldTest : public test::GameWorldTest {
  public:
   GrabWorldTest() : GameWorldTest("grab", [] {
+    registerLevelTypes();
     registerInteractionTypes();
-    registerReactionTypes();
+    registerGuidanceTypes();
+    registerAmbientTypes();
   }) {}
 
   /// Loads the house for `level` and runs the frames that swap it in and start it.

@@ -1,22 +1,19 @@
-// Reflection entries of the horror atmosphere.
-#include "game/horror/horror_types.h"
+// Reflection entries of the horror atmosphere: demon encounters, lightning and flickering lights.
+#include "game/horror/register.h"
 
-#include "engine/runtime/engine_types.h"
+#include <mutex>
+
 #include "engine/core/type_builder.h"
-#include "game/ambient/bg_sound_controller.h"
+#include "engine/runtime/engine_types.h"
 #include "game/horror/flickering_light.h"
 #include "game/horror/horror_demon.h"
 #include "game/horror/lightning.h"
-#include "game/ambient/move_up_down.h"
-#include "game/ambient/scaling_object.h"
 
 namespace nn {
 
-void registerHorrorTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerEngineTypes();
+namespace {
+
+void addHorrorTypes() {
   TypeRegistry& r = typeRegistry();
   r.add<HorrorDemon, Component>("HorrorDemon")
       .field("demon", &HorrorDemon::demon)
@@ -44,22 +41,16 @@ void registerHorrorTypes() {
       .field("originalColor", &FlickeringLight::originalColor)
       .field("light", &FlickeringLight::light)
       .op("EvalWave", &FlickeringLight::EvalWave);
-  r.add<MoveUpDown, Component>("MoveUpDown")
-      .field("amplitude", &MoveUpDown::amplitude)
-      .field("frequency", &MoveUpDown::frequency)
-      .field("posOffset", &MoveUpDown::posOffset)
-      .field("tempPos", &MoveUpDown::tempPos);
-  r.add<ScalingObject, Component>("ScalingObject")
-      .field("startSize", &ScalingObject::startSize)
-      .field("minSize", &ScalingObject::minSize)
-      .field("maxSize", &ScalingObject::maxSize)
-      .field("speed", &ScalingObject::speed)
-      .field("targetScale", &ScalingObject::targetScale)
-      .field("baseScale", &ScalingObject::baseScale)
-      .field("currScale", &ScalingObject::currScale)
-      .op("ChangeSize", &ScalingObject::ChangeSize);
-  // The kept instance is process-wide state, not a scene setting: no fields.
-  r.add<BgSoundController, Component>("BgSoundController");
+}
+
+}  // namespace
+
+void registerHorrorTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    registerEngineTypes();
+    addHorrorTypes();
+  });
 }
 
 }  // namespace nn

@@ -1,10 +1,12 @@
-#include "game/menus/menu_types.h"
+// Reflection entries of the menus and the scene flow.
+#include "game/menus/register.h"
 
 #include <memory>
+#include <mutex>
 
-#include "engine/runtime/engine_types.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_types.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/privacy_policy.h"
@@ -28,19 +30,15 @@ struct Codec<std::shared_ptr<AsyncSceneLoad>> {
 };
 }  // namespace detail
 
-void registerMenuTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerEngineTypes();
-  TypeRegistry& r = typeRegistry();
+namespace {
 
+void addMenuTypes() {
+  TypeRegistry& r = typeRegistry();
   r.add<Loading, Component>("Loading")
       .op("StartOpenAd", &Loading::StartOpenAd)
       .op("StartWithoutOpenAd", &Loading::StartWithoutOpenAd)
       .op("ShowOpenAd", &Loading::ShowOpenAd)
       .op("ChangeScene", &Loading::ChangeScene);
-
   using M = MainMenu;
   r.add<M, Component>("MainMenu")
       .field("btnSound", &M::btnSound)
@@ -58,7 +56,6 @@ void registerMenuTypes() {
       .op("YesExit", &M::YesExit)
       .op("NoResumePlay", &M::NoResumePlay)
       .op("showBanner", &M::showBanner);
-
   using L = LevelSelection;
   r.add<L, Component>("LevelSelection")
       .field("btnSound", &L::btnSound)
@@ -82,7 +79,6 @@ void registerMenuTypes() {
       .op("toMainMenu", &L::toMainMenu)
       .op("toVehicleSelection", &L::toVehicleSelection)
       .op("loadingScreen", &L::runLoadingScreen);
-
   using P = PrivacyPolicy;
   r.add<P, Component>("PrivacyPolicy")
       .field("privacyPanel", &P::privacyPanel)
@@ -91,6 +87,16 @@ void registerMenuTypes() {
       .op("acceptPolicy", &P::acceptPolicy)
       .op("declinePolicy", &P::declinePolicy)
       .op("visitWebsite", &P::visitWebsite);
+}
+
+}  // namespace
+
+void registerMenuTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    registerEngineTypes();
+    addMenuTypes();
+  });
 }
 
 }  // namespace nn

@@ -1,22 +1,24 @@
-// Reflection entries of the pickable items and the player's hand.
-#include "engine/media/camera.h"
-#include "engine/runtime/engine_types.h"
+// Reflection entries of the pickable items, the player's hand and the baby's contact reactions.
+#include "game/interaction/register.h"
+
+#include <mutex>
+
 #include "engine/core/type_builder.h"
+#include "engine/media/camera.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/ui/graphics.h"
-#include "game/level/game_play_manager.h"
+#include "game/interaction/baby.h"
+#include "game/interaction/collision_script.h"
 #include "game/interaction/pickable_item.h"
 #include "game/interaction/simple_grab_system.h"
+#include "game/level/game_play_manager.h"
 
 namespace nn {
 
-void registerInteractionTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerEngineTypes();
-  // gpm is a reference to the level flow, so its type must be known first.
-  registerLevelFlowTypes();
+namespace {
+
+void addInteractionTypes() {
   TypeRegistry& r = typeRegistry();
   r.add<PickableItem, Component>("PickableItem")
       .field("rb", &PickableItem::rb)
@@ -47,6 +49,26 @@ void registerInteractionTypes() {
       .op("startGas", &G::startGas)
       .op("closeFridge", &G::closeFridge)
       .op("handleObjText", &G::handleObjText);
+  r.add<Baby, Component>("Baby")
+      .field("pacifier", &Baby::pacifier)
+      .field("bottle", &Baby::bottle)
+      .field("gas", &Baby::gas)
+      .field("gpm", &Baby::gpm)
+      .field("oneTimeCheck", &Baby::oneTimeCheck)
+      .op("complete", &Baby::complete);
+  r.add<CollisionScript, Component>("CollisionScript")
+      .field("gpm", &CollisionScript::gpm)
+      .field("oneTimeCheck", &CollisionScript::oneTimeCheck);
+}
+
+}  // namespace
+
+void registerInteractionTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    registerEngineTypes();
+    addInteractionTypes();
+  });
 }
 
 }  // namespace nn
