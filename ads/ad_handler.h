@@ -91,8 +91,8 @@ class AdHandler : public Component {
   /// Writes "RewardGiven" to the debug log.
   void GiveReward();
 
- private:
-  friend void registerAdsTypes();
+  // Its own state, not a scene setting; public only so the reflection table (the console's
+  // state and setstate) can name it.
   int a = 0;  // 0: video next, 1: rewarded interstitial next
 };
 

@@ -1,5 +1,7 @@
 #include "ads/ads_types.h"
 
+#include <mutex>
+
 #include "ads/ad_handler.h"
 #include "ads/log_helper.h"
 #include "ads/r4m_ad_handler.h"
@@ -8,11 +10,9 @@
 
 namespace nn {
 
-void registerAdsTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerEngineTypes();
+namespace {
+
+void addAdsTypes() {
   TypeRegistry& r = typeRegistry();
   using H = AdHandler;
   r.add<AdHandler, Component>("AdHandler")
@@ -44,6 +44,16 @@ void registerAdsTypes() {
       .op("GiveReward", &H::GiveReward);
   r.add<LogHelper, Component>("LogHelper");
   r.add<R4MAdHandler, Component>("R4MAdHandler");
+}
+
+}  // namespace
+
+void registerAdsTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    registerEngineTypes();
+    addAdsTypes();
+  });
 }
 
 }  // namespace nn

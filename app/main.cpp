@@ -12,9 +12,9 @@
 #include "engine/runtime/engine_world.h"
 #include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
-#include "game/autoplay.h"
-#include "game/console_commands.h"
-#include "game/game_setup.h"
+#include "game/autoplay/autoplay.h"
+#include "game/console/console_commands.h"
+#include "game/level/game_setup.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_world.h"
 

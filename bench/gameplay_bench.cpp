@@ -10,8 +10,8 @@
 #include "engine/media/camera.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene_loader.h"
-#include "game/layers.h"
-#include "game/simple_grab_system.h"
+#include "game/interaction/layers.h"
+#include "game/interaction/simple_grab_system.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ads/ads_manager_state.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine_world.h"
-#include "game/game_setup.h"
+#include "game/level/game_setup.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"

@@ -1,16 +1,16 @@
 #include "connectivity/connectivity_types.h"
 
+#include <mutex>
+
 #include "connectivity/internet_check.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/core/type_builder.h"
 
 namespace nn {
 
-void registerConnectivityTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerEngineTypes();
+namespace {
+
+void addConnectivityTypes() {
   using C = internetCheck;
   typeRegistry()
       .add<C, Component>("internetCheck")
@@ -19,6 +19,16 @@ void registerConnectivityTypes() {
       .op("CheckInternetConnection", &C::CheckInternetConnection)
       .op("ShowInternetPopup", &C::ShowInternetPopup)
       .op("RetryInternetCheck", &C::RetryInternetCheck);
+}
+
+}  // namespace
+
+void registerConnectivityTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    registerEngineTypes();
+    addConnectivityTypes();
+  });
 }
 
 }  // namespace nn

@@ -19,19 +19,18 @@ class internetCheck : public Component {
   /// Retry button: online hides the popup at once; offline opens the system's Wi-Fi settings
   /// through the host bridge and leaves the popup to the next check.
   void RetryInternetCheck();
+  /// Shows the popup while offline with noInternetCheck set, hides it otherwise.
+  void CheckInternetConnection();
+  /// Activates the popup.
+  void ShowInternetPopup();
 
  protected:
   /// Keeps its object across scene loads and starts the periodic check.
   void onStart() override;
 
  private:
-  friend void registerConnectivityTypes();
   /// Waits checkInterval, then checks and waits again, forever.
   Routine CheckInternetConnectionRoutine();
-  /// Shows the popup while offline with noInternetCheck set, hides it otherwise.
-  void CheckInternetConnection();
-  /// Activates the popup.
-  void ShowInternetPopup();
 };
 
 }  // namespace nn

@@ -63,7 +63,6 @@ struct FieldInfo {
   FieldKind kind;
   FieldKind element = FieldKind::Bool;  // for lists: the kind of the entries
   const EnumInfo* enumInfo = nullptr;   // for enums (and lists of them)
-  std::type_index refType = typeid(void);  // for component references
   std::function<json(const Component&, const RefContext&)> get;
   /// Throws FieldError naming what is wrong with the value.
   std::function<void(Component&, const json&, const RefContext&)> set;

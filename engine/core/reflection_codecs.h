@@ -155,7 +155,7 @@ template <class C>
   requires(!std::is_same_v<C, GameObject>)
 struct Codec<Ref<C>> {
   static constexpr FieldKind kind = FieldKind::Component;
-  static void describe(FieldInfo& f) { f.refType = typeid(C); }
+  static void describe(FieldInfo&) {}
   static json get(const Ref<C>& r, const RefContext& ctx) {
     return objectPath(r ? &objectOf(*r.get()) : nullptr, ctx);
   }
@@ -184,7 +184,6 @@ struct Codec<std::vector<E>> {
     inner.kind = Codec<E>::kind;
     Codec<E>::describe(inner);
     f.enumInfo = inner.enumInfo;
-    f.refType = inner.refType;
   }
   static json get(const std::vector<E>& v, const RefContext& ctx) {
     json out = json::array();

@@ -1,5 +1,7 @@
 #include "engine/runtime/engine_types.h"
 
+#include <mutex>
+
 #include "engine/media/media_types.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/character_controller.h"
@@ -9,14 +11,14 @@
 namespace nn {
 
 void registerEngineTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  TypeRegistry& r = typeRegistry();
-  registerMediaTypes(r);
-  registerUiTypes(r);
-  registerPhysicsTypes();
-  registerCharacterTypes(r);
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TypeRegistry& r = typeRegistry();
+    registerMediaTypes(r);
+    registerUiTypes(r);
+    registerPhysicsTypes();
+    registerCharacterTypes(r);
+  });
 }
 
 }  // namespace nn

@@ -13,7 +13,7 @@
 #include "engine/media/audio.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
-#include "game/game_setup.h"
+#include "game/level/game_setup.h"
 #include "state/game_constants.h"
 #include "support/game_world_test.h"
 

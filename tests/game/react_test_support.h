@@ -8,8 +8,12 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/graphics.h"
-#include "game/baby.h"
-#include "game/pickable_item.h"
+#include "game/ambient/register.h"
+#include "game/guidance/register.h"
+#include "game/interaction/baby.h"
+#include "game/interaction/pickable_item.h"
+#include "game/interaction/register.h"
+#include "game/level/register.h"
 #include "state/game_constants.h"
 #include "support/game_world_test.h"
 
@@ -20,8 +24,10 @@ namespace fs = std::filesystem;
 class ReactWorldTest : public test::GameWorldTest {
  protected:
   ReactWorldTest() : GameWorldTest("react", [] {
-    registerReactionTypes();
+    registerLevelTypes();
     registerInteractionTypes();
+    registerGuidanceTypes();
+    registerAmbientTypes();
   }) {}
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+// Lightning: a light flashes for a fraction of a second at random intervals, and each flash is
+// followed by a random thunder clap after a short random delay. All waits are in scaled game time,
+// so a paused game (time scale 0) holds both.
+#include <string>
+#include <vector>
+
+#include "engine/media/audio.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/media/light.h"
+#include "engine/core/routine.h"
+
+namespace nn {
+
+class Lightning : public Component {
+ public:
+  /// Shortest dark pause in seconds.
+  float offmin = 10;
+  /// Longest dark pause in seconds.
+  float offMax = 60;
+  /// Shortest flash in seconds.
+  float onMin = 0.25f;
+  /// Longest flash in seconds.
+  float onMax = 0.8f;
+  /// The light that flashes (its enabled flag is switched); untouched until the first flash.
+  Ref<Light> light;
+  /// Clip names of the thunder claps to choose from; at least one.
+  std::vector<std::string> thunderSounds;
+  /// Plays the thunder as one-shots.
+  Ref<AudioSource> audioSource;
+
+  /// Earliest delay in seconds from the start of a flash to its thunder clap.
+  static constexpr float kThunderMin = 0.25f;
+  /// Latest delay in seconds from the start of a flash to its thunder clap.
+  static constexpr float kThunderMax = 1.75f;
+
+ protected:
+  /// Starts the flash loop.
+  void onStart() override;
+
+ private:
+  /// Dark pause, flash, dark pause, flash, ... for as long as the component lives.
+  Routine LightningFX();
+  /// One thunder clap after a random delay; one per flash, running on its own.
+  Routine SoundFX();
+};
+
+}  // namespace nn

@@ -1,0 +1,56 @@
+// Reflection entries of the horror atmosphere: demon encounters, lightning and flickering lights.
+#include "game/horror/register.h"
+
+#include <mutex>
+
+#include "engine/core/type_builder.h"
+#include "engine/runtime/engine_types.h"
+#include "game/horror/flickering_light.h"
+#include "game/horror/horror_demon.h"
+#include "game/horror/lightning.h"
+
+namespace nn {
+
+namespace {
+
+void addHorrorTypes() {
+  TypeRegistry& r = typeRegistry();
+  r.add<HorrorDemon, Component>("HorrorDemon")
+      .field("demon", &HorrorDemon::demon)
+      .field("demonSound", &HorrorDemon::demonSound)
+      .field("isNear", &HorrorDemon::isNear)
+      .field("countdownTimer", &HorrorDemon::countdownTimer)
+      .field("currentDemon", &HorrorDemon::currentDemon)
+      .field("oneTimeCheck", &HorrorDemon::oneTimeCheck)
+      .field("demonNumber", &HorrorDemon::demonNumber)
+      .field("isDone", &HorrorDemon::isDone);
+  r.add<Lightning, Component>("Lightning")
+      .field("offmin", &Lightning::offmin)
+      .field("offMax", &Lightning::offMax)
+      .field("onMin", &Lightning::onMin)
+      .field("onMax", &Lightning::onMax)
+      .field("light", &Lightning::light)
+      .field("thunderSounds", &Lightning::thunderSounds)
+      .field("audioSource", &Lightning::audioSource);
+  r.add<FlickeringLight, Component>("FlickeringLight")
+      .field("waveform", &FlickeringLight::waveform)
+      .field("baseStart", &FlickeringLight::baseStart)
+      .field("amplitude", &FlickeringLight::amplitude)
+      .field("phase", &FlickeringLight::phase)
+      .field("frequency", &FlickeringLight::frequency)
+      .field("originalColor", &FlickeringLight::originalColor)
+      .field("light", &FlickeringLight::light)
+      .op("EvalWave", &FlickeringLight::EvalWave);
+}
+
+}  // namespace
+
+void registerHorrorTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    registerEngineTypes();
+    addHorrorTypes();
+  });
+}
+
+}  // namespace nn
