@@ -89,7 +89,7 @@ class AdCommands {
     if (action == "fill") return fill(args);
     if (action == "loadtime") return loadTime(args);
     if (action == "clock") return clock(args);
-    throw CommandError("ads: unknown action '" + action + "'; expected close, watch, fill, loadtime or clock");
+    throw CommandError("unknown action '" + action + "'; expected close, watch, fill, loadtime or clock");
   }
 
   json consent(const Console::Args& args) {
@@ -219,7 +219,7 @@ class AdCommands {
 
 void addAdCommands(Console& console, SimulatedAds& ads, AdsReportHooks hooks) {
   auto commands = std::make_shared<AdCommands>(ads, std::move(hooks));
-  console.addCommand("ads", "[ACTION] [ARG...]",
+  console.addCommand("ads", "[ACTION] [ARG]...",
                      [commands](CommandContext& ctx, const Console::Args& args) { return commands->run(ctx, args); });
   console.addCommand("consent", "STATUS|answer [yes|no]",
                      [commands](CommandContext&, const Console::Args& args) { return commands->consent(args); });

@@ -12,6 +12,9 @@ namespace nn {
 
 namespace {
 
+// Frame times summed drift by far less than this; without it 5 s of frames could read 4.99999.
+constexpr double kSlack = 1e-6;
+
 const char* formatTitle(adnet::Format f) {
   switch (f) {
     case adnet::Format::Interstitial: return "Interstitial";
@@ -56,7 +59,8 @@ void TestAdScreen::onFrameEnd() {
 std::optional<double> TestAdScreen::secondsLeft() const {
   if (!ad_) return std::nullopt;
   const double length = ad_->rewarded ? options_.rewardAfterSeconds : options_.closeAfterSeconds;
-  return std::max(0.0, length - (world_.clock().realTime() - shownAt_));
+  const double left = length - (world_.clock().realTime() - shownAt_);
+  return left <= kSlack ? 0.0 : left;
 }
 
 bool TestAdScreen::press() {
@@ -70,7 +74,7 @@ bool TestAdScreen::press() {
 
 OverlayCard TestAdScreen::card() {
   const double left = secondsLeft().value_or(0);
-  const int whole = static_cast<int>(std::ceil(left));
+  const int whole = static_cast<int>(std::ceil(left - kSlack));
   OverlayCard c;
   c.heading = "TEST AD";
   c.lines = {formatTitle(ad_->format), std::string("Network: ") + adnet::networkName(ad_->network), "Unit: " + ad_->unit,
