@@ -22,18 +22,18 @@ namespace nn {
 
 struct OverlayCard {
   /// The large line at the top.
-  std::string heading;
+  std::string heading{};
   /// Smaller lines under it, one each.
-  std::vector<std::string> lines;
+  std::vector<std::string> lines{};
   /// A line set apart below them (a countdown, an outcome); empty for none.
-  std::string notice;
+  std::string notice{};
   /// The notice in the accent colour: a moment the viewer should notice.
   bool noticeHighlighted = false;
   /// The button's label, and whether it takes presses yet (drawn greyed while it does not).
-  std::string button;
+  std::string button{};
   bool buttonEnabled = false;
   /// Runs when the enabled button is pressed.
-  std::function<void()> onPress;
+  std::function<void()> onPress{};
 };
 
 /// Where the parts of a card sit on a screen of `width` x `height` pixels (origin bottom-left).
