@@ -446,6 +446,8 @@ void World::endOfFrame() {
 }
 
 void World::pause(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
   forEachObject([&](GameObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
       Component* c = o.components_[i].get();

@@ -129,8 +129,11 @@ class World {
   void frame(double realSeconds);
   /// Called in the render phase of every frame (the windowed runtime draws there).
   void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
-  /// Sends onPause(paused) to every live component.
+  /// The application goes to the background (true) or comes back (false): sends onPause(paused) to
+  /// every live component when that changes its state; a repeat does nothing, as a phone sends none.
   void pause(bool paused);
+  /// In the background: the last pause was true.
+  bool applicationPaused() const { return appPaused_; }
   /// Runs the quit callbacks and saves the preferences; Application::quitRequested() reads true after.
   void quit();
   bool quitting() const { return quit_; }
@@ -265,6 +268,7 @@ class World {
   std::string activeSceneName_;
   std::function<void()> renderHook_;
   bool quit_ = false;
+  bool appPaused_ = false;
   bool inFrame_ = false;
   // Started components overriding each phase's callback, in hierarchy order as of listsVersion_.
   std::vector<Component*> phaseLists_[kPhaseCount];

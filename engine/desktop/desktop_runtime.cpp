@@ -17,8 +17,10 @@
 #include "engine/desktop/font.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
+#include "engine/desktop/overlay_input.h"
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
+#include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
 namespace nn {
@@ -147,8 +149,13 @@ void DesktopRuntime::renderFrame() {
   World& world = *im.world;
   const double dt = std::min(secondsSince(im.lastRender), 0.25);
   im.lastRender = SteadyClock::now();
+  // A card up over the game takes the viewer's presses; the game gets none of them.
+  OverlayCardHost* cards = world.findSystem<OverlayCardHost>();
+  im.input->setCovered(world, cards && cards->card());
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (cards && cards->card() && pressesOverlayCard(e, layoutOverlayCard(width(), height()), im.input->geometry()))
+      cards->press();
     if (e.type == SDL_QUIT) im.closeRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) world.app().setScreenSize(width(), height());
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
@@ -168,19 +175,27 @@ void DesktopRuntime::renderFrame() {
   }
   const int w = width(), h = height();
   if (w != world.app().screenWidth() || h != world.app().screenHeight()) world.app().setScreenSize(w, h);
-  im.scene->draw(world, w, h);
-  im.ui->draw(world.ui().drawList(), w, h);
+  drawWorld(w, h);
   SDL_GL_SwapWindow(im.window);
   if (!im.firstFrameNs) im.firstFrameNs = monotonicNs();
+}
+
+void DesktopRuntime::drawWorld(int w, int h) {
+  Impl& im = *impl_;
+  World& world = *im.world;
+  im.scene->draw(world, w, h);
+  std::vector<UiDrawItem> items = world.ui().drawList();
+  if (const OverlayCardHost* cards = world.findSystem<OverlayCardHost>(); cards && cards->card()) {
+    std::vector<UiDrawItem> card = overlayCardDrawList(*cards->card(), w, h, im.ui->font(false), im.ui->font(true));
+    items.insert(items.end(), std::make_move_iterator(card.begin()), std::make_move_iterator(card.end()));
+  }
+  im.ui->draw(items, w, h);
 }
 
 gfx::PixelImage DesktopRuntime::capture() {
   Impl& im = *impl_;
   const int w = width(), h = height();
-  if (im.world) {
-    im.scene->draw(*im.world, w, h);
-    im.ui->draw(im.world->ui().drawList(), w, h);
-  }
+  if (im.world) drawWorld(w, h);
   glFinish();
   gfx::PixelImage image(w, h);
   std::vector<std::uint8_t> rows(image.rgba.size());

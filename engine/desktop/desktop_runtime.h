@@ -73,6 +73,8 @@ class DesktopRuntime {
   DesktopRuntime();
   struct Impl;
   void renderFrame();
+  /// The scene, the interface and any overlay card over it.
+  void drawWorld(int width, int height);
   void frameRealtime();
   std::unique_ptr<Impl> impl_;
 };

@@ -56,13 +56,20 @@ void InputDriver::handle(World& world, const SDL_Event& e) {
     }
   }
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) mapper_.setScreen(geometry());
-  mapper_.handle(world, e);
+  if (!covered_) mapper_.handle(world, e);
+}
+
+void InputDriver::setCovered(World& world, bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  if (covered) mapper_.releaseAll(world);
 }
 
 void InputDriver::update(World& world, double dt) {
   mapper_.setScreen(geometry());
   const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  mapper_.update(world, dt, focused);
+  // Covered, the mapper sees what an unfocused window gives it: nothing held, no capture.
+  mapper_.update(world, dt, focused && !covered_);
   setCaptured(world, mapper_.pointerCaptured());
 }
 

@@ -27,18 +27,22 @@ class InputDriver {
   /// Once per frame after the events (`dt` seconds since the last): sticks and walk axes, then
   /// captures the pointer or frees it (for a panel, onto its first button).
   void update(World& world, double dt);
+  /// Something covers the game (an overlay card): lets go of everything held, frees the pointer and
+  /// passes no input to the game until it is uncovered.
+  void setCovered(World& world, bool covered);
   /// Sensitivities and dead zones.
   InputSettings& settings() { return mapper_.settings; }
   /// The pointer is in relative mode (hidden, moving the look).
   bool pointerCaptured() const { return captured_; }
+  /// The window's size and its drawable's, as now.
+  ScreenGeometry geometry() const;
 
  private:
-  ScreenGeometry geometry() const;
   void setCaptured(World& world, bool on);
 
   SDL_Window* window_;
   InputMapper mapper_;
-  bool captured_ = false, warned_ = false;
+  bool captured_ = false, warned_ = false, covered_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
 namespace nn {
@@ -16,6 +17,7 @@ void installEngine(World& world) {
   world.install(std::make_unique<PhysicsSystem>(world));
   world.install(std::make_unique<AudioSystem>(world));
   world.install(std::make_unique<UiSystem>(world));
+  world.install(std::make_unique<OverlayCardHost>());
   world.setSceneSource(makeJsonSceneSource(world.def().assetsDir));
 }
 

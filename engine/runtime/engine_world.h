@@ -6,9 +6,9 @@
 
 namespace nn {
 
-/// Registers the engine's component types, installs physics, audio and the interface (in that
-/// order: their hooks run so within each phase) and reads scenes from JSON files under the world's
-/// assets folder. Once per world, right after it is made.
+/// Registers the engine's component types, installs physics, audio, the interface and the overlay
+/// card host (in that order: their hooks run so within each phase) and reads scenes from JSON files
+/// under the world's assets folder. Once per world, right after it is made.
 void installEngine(World& world);
 
 class EngineWorld : public World {

@@ -106,7 +106,9 @@ std::vector<RequestRecord> SimulatedAds::requests(std::size_t from) const {
 std::optional<ShownAd> SimulatedAds::showing() const {
   std::lock_guard lock(state_->core->mutex());
   if (!state_->onScreen) return std::nullopt;
-  return state_->onScreen->ad;
+  ShownAd ad = state_->onScreen->ad;
+  ad.serial = state_->onScreen->token;
+  return ad;
 }
 
 std::vector<BannerRecord> SimulatedAds::banners() const {

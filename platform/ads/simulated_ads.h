@@ -30,6 +30,7 @@
 // Shutdown (the destructor) stops the thread before the simulation is gone; the owner calls
 // shutdown() before it destroys anything the handlers use. No handler runs after it returns.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ struct ShownAd {
   Format format = Format::Interstitial;
   std::string unit{};
   bool rewarded = false;
+  /// Each show puts a new serial on screen, so a watcher tells one ad from the next of the same unit.
+  std::uint64_t serial = 0;
 };
 
 /// One live banner view.

@@ -47,6 +47,7 @@ class Probe : public Component {
   void onPhysicsStep() override { fire("onPhysicsStep"); }
   void onLateFrame() override { fire("onLateFrame"); }
   void onDestroy() override { fire("onDestroy"); }
+  void onPause(bool paused) override { fire(paused ? "onPause(true)" : "onPause(false)"); }
 
  private:
   void fire(const std::string& what) {

@@ -173,6 +173,21 @@ TEST_F(WorldFrameTest, ShuttingTheWorldDownDestroysWhatIsLeft) {
   EXPECT_THAT(journal(), ElementsAre("P.onDisable", "P.onDestroy", "C.onDisable", "C.onDestroy"));
 }
 
+TEST_F(WorldFrameTest, PauseReachesEnabledComponentsOnlyWhenTheApplicationChangesState) {
+  probe("A");
+  probe("B")->setEnabled(false);
+  frames(1);
+  journal().clear();
+  EXPECT_FALSE(world.applicationPaused());
+  world.pause(false);  // already in the foreground
+  world.pause(true);
+  world.pause(true);
+  EXPECT_TRUE(world.applicationPaused());
+  world.pause(false);
+  EXPECT_FALSE(world.applicationPaused());
+  EXPECT_THAT(journal(), ElementsAre("A.onPause(true)", "A.onPause(false)"));
+}
+
 // ---- start -----------------------------------------------------------------------------------
 
 TEST_F(WorldFrameTest, StartRunsOnceBeforeTheFirstFrameOfAnObjectActivatedLater) {

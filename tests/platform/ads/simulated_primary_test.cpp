@@ -72,6 +72,18 @@ TEST_F(SimulatedAdsTest, AShownAdOpensRecordsItsImpressionIsPaidAndStaysUntilThe
   EXPECT_FALSE(ads().closeAd());
 }
 
+TEST_F(SimulatedAdsTest, EachShowOfTheSameUnitPutsANewSerialOnScreen) {
+  std::uint64_t first = 0;
+  for (int round = 0; round < 2; ++round) {
+    const auto ad = load(FullScreenKind::Interstitial, "inter-1");
+    ad->show();
+    ASSERT_TRUE(ads().showing());
+    if (round == 0) first = ads().showing()->serial;
+    else EXPECT_NE(ads().showing()->serial, first);
+    ads().closeAd();
+  }
+}
+
 TEST_F(SimulatedAdsTest, ARewardedAdWatchedToTheEndEarnsItsRewardBeforeItClosesAndClosedEarlyEarnsNothing) {
   for (auto kind : {FullScreenKind::Rewarded, FullScreenKind::RewardedInterstitial}) {
     for (bool watch : {true, false}) {
