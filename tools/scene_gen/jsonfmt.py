@@ -1,4 +1,4 @@
-"""Readable JSON for scene and prefab files: whatever fits stays on one line, the rest breaks by key."""
+"""Readable JSON for prefab files: whatever fits stays on one line, the rest breaks by key."""
 import json
 
 WIDTH = 110
@@ -58,17 +58,19 @@ def dict_lines(prefix, d, ind):
     out = []
     line = prefix + "{ "
     first = True
+    broken = False  # the last value took several lines: the next key starts a line of its own
     for k, x in d.items():
         item = f"{json.dumps(k)}: {compact(x)}"
         sep = "" if first else ", "
-        if ind + len(line) + len(sep) + len(item) + 2 <= WIDTH:
+        if not broken and ind + len(line) + len(sep) + len(item) + 2 <= WIDTH:
             line += sep + item
         else:
             if not first:
                 out.append(line + ",")
                 line = "  "
             sub = value_lines(f"{json.dumps(k)}: ", x, ind + len(line))
-            if len(sub) == 1:
+            broken = len(sub) > 1
+            if not broken:
                 line += sub[0]
             else:
                 col = " " * len(line)
@@ -121,21 +123,6 @@ def obj_lines(o, ind):
         lines.append(pad + "  ]")
     lines[-1] += " }"
     return lines
-
-
-def scene_text(header, name, objects):
-    out = [f"// {h}" for h in header.split("\n")]
-    out.append("{")
-    out.append(f'  "scene": {json.dumps(name)},')
-    out.append('  "objects": [')
-    for i, o in enumerate(objects):
-        ol = obj_lines(o, 4)
-        if i + 1 < len(objects):
-            ol[-1] += ","
-        out.extend(ol)
-    out.append("  ]")
-    out.append("}")
-    return "\n".join(out) + "\n"
 
 
 def prefab_text(header, obj):
