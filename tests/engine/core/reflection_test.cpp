@@ -330,7 +330,7 @@ TEST_F(ReflectionTest, TypesKnowTheirBasesFieldsAndOperations) {
   // Registering again changes nothing; another class under a taken name, or an unknown base, is refused.
   Gadget::registerType();
   EXPECT_EQ(&World::typeOf<Gadget>(), type);
-  EXPECT_EQ(type->fields.size(), 16u);
+  EXPECT_EQ(type->fields.size(), 17u);
   EXPECT_EQ(type->ops.size(), 8u);
   struct Impostor : Component {};
   EXPECT_THROW((typeRegistry().add<Impostor, Component>("CoreTestGadget")), std::logic_error);
