@@ -12,6 +12,7 @@
 
 #include "ads/ad_handler.h"
 #include "ads/ads_manager.h"
+#include "ads/r4m_ad_handler.h"
 #include "engine/core/application.h"
 #include "game/gameplay_test_support.h"
 #include "platform/ads/simulated_ads_host.h"
@@ -81,9 +82,21 @@ class AdSceneTest : public gameplaytest::GamePlayTest {
   }
   bool managerFlag(const std::string& name) { return field("AdsManager", "AdsManager." + name).get<bool>(); }
 
-  /// The viewer leaves the ad on screen (watched to the end or closed early); the frame after
-  /// delivers it.
+  /// Runs frames until the overlay is `up` (at most `limit` real seconds); returns the real
+  /// seconds that took, or a negative number when it did not happen.
+  double untilOverlay(bool up, double limit = 5) {
+    const double start = world->clock().realTime();
+    while (shown(kOverlay) != up) {
+      if (world->clock().realTime() - start > limit) return -1;
+      ok("step");
+    }
+    return world->clock().realTime() - start;
+  }
+
+  /// The viewer leaves the ad on screen (a rewarded one watched to the end, or any closed early);
+  /// the frames after deliver it.
   void leaveAd(bool watched) {
+    ok("step");  // on screen for one frame at least
     ASSERT_TRUE(watched ? ads().watchAd() : ads().closeAd()) << "no ad on screen";
     ok("step 2");
   }
