@@ -95,6 +95,25 @@ TEST_F(StartupAds, OfflineTheNetworksGetOneAttemptAfterFiveSecondsAndTheLoadsRec
   EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
+TEST_F(StartupAds, AFailedLoadIsRetriedLaterEachTimeUntilItLoads) {
+  startAds(with({}, Network::Primary, Format::RewardedInterstitial, Fill::Error));
+  ok("load Startup");
+  wait(17);
+  std::vector<double> times;
+  for (const adnet::RequestRecord& r : ads().requests())
+    if (r.format == Format::RewardedInterstitial) times.push_back(r.time);
+  ASSERT_EQ(times.size(), 3u);
+  // Each answer comes 0.5 s after its request; the pause after it doubles: 5 s, then 10 s.
+  EXPECT_NEAR(times[1] - times[0], 5.5, 0.05);
+  EXPECT_NEAR(times[2] - times[1], 10.5, 0.05);
+  EXPECT_EQ(AdsLoadingStatus::riAdStatus, AdsLoadingStatus::NoInventory);
+  ads().setFill(Network::Primary, Format::RewardedInterstitial, Fill::Yes);
+  wait(19.4);  // the third pause is 20 s: the retry goes out at 36.7 s
+  EXPECT_FALSE(manager().IsRewardedInterstitialAdReady());
+  wait(1);
+  EXPECT_TRUE(manager().IsRewardedInterstitialAdReady());
+}
+
 TEST_F(StartupAds, WithoutNetworksInstalledTheManagerStartsNothingAndSaysSo) {
   ok("load Startup");
   wait(1);
