@@ -3,6 +3,9 @@
 #include <mutex>
 
 #include "ads/ad_handler.h"
+#include "ads/ads_manager.h"
+#include "ads/load_interstitial.h"
+#include "ads/loading_screen.h"
 #include "ads/log_helper.h"
 #include "ads/r4m_ad_handler.h"
 #include "engine/runtime/engine_types.h"
@@ -42,6 +45,31 @@ void addAdsTypes() {
       .op("IsRewardedInterstitialAdReady", &H::IsRewardedInterstitialAdReady)
       .op("ShowRewardVideo", &H::ShowRewardVideo)
       .op("GiveReward", &H::GiveReward);
+  using M = AdsManager;
+  r.add<AdsManager, AdHandler>("AdsManager")
+      .field("banner1", &M::banner1)
+      .field("banner2", &M::banner2)
+      .field("AndroidTovix_ID", &M::AndroidTovix_ID)
+      .field("IosAndroid_ID", &M::IosAndroid_ID)
+      .field("TestTovix_ID", &M::TestTovix_ID)
+      .field("doubleBanner", &M::doubleBanner)
+      .field("TOVIX_ID", &M::TOVIX_ID)
+      .field("isTovixInitialized", &M::isTovixInitialized)
+      .field("rewardedInterstitialHighECPMLoaded", &M::rewardedInterstitialHighECPMLoaded)
+      .field("Interstitial_HighEcpm", &M::Interstitial_HighEcpm)
+      .field("LumexAds", &M::LumexAds)
+      .field("RewardVideo_High_Ecpm", &M::RewardVideo_High_Ecpm)
+      .field("LumexRewarded", &M::LumexRewarded)
+      .op("InitializeSDK", &M::InitializeSDK)
+      .op("InitTovix", &M::InitTovix)
+      .op("InitializeAds", &M::InitializeAds)
+      .op("InitializeRemainingAds", &M::InitializeRemainingAds)
+      .op("ShowRewardedInterstitial", static_cast<void (M::*)()>(&M::ShowRewardedInterstitial));
+  r.add<LoadingScreen, Component>("LoadingScreen").field("aDs", &LoadingScreen::aDs);
+  r.add<LoadInterstitial, Component>("LoadInterstitial")
+      .field("check", &LoadInterstitial::check)
+      .field("count", &LoadInterstitial::count)
+      .field("intLoaded", &LoadInterstitial::intLoaded);
   r.add<LogHelper, Component>("LogHelper");
   r.add<R4MAdHandler, Component>("R4MAdHandler");
 }

@@ -76,11 +76,13 @@ void R4MAdHandler::showConsoliRewarded(RewardUserDelegate success, std::function
     manager->ShowRewardedInterstitial(std::move(success), std::move(failure));
     return;
   }
-  const char* text = "R4MAdHandler.showConsoliRewarded: no ads manager in the game; the rewarded level skip does nothing";
+  // Without an ads manager (a direct start) no reward can come: the player is told at once.
+  const char* text = "R4MAdHandler.showConsoliRewarded: no ads manager in the game; the rewarded level skip fails";
   if (World* world = gameWorld())
-    world->log().warning(text);
+    world->log().info(text);
   else
-    std::fprintf(stderr, "[warning] %s\n", text);
+    std::fprintf(stderr, "[info] %s\n", text);
+  if (failure) failure();
 }
 
 }  // namespace nn

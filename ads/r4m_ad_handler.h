@@ -29,8 +29,8 @@ class R4MAdHandler : public Component {
   /// Whatever enableAds says: shows the first small banner again, then hides the medium banner.
   static void hideMREC();
   /// The rewarded level skip, whatever enableAds says: asks the manager for a rewarded
-  /// interstitial with `success` and `failure`. Without a manager it only writes a warning to the
-  /// debug log and calls neither.
+  /// interstitial with `success` and `failure`. Without a manager it writes a line to the debug log
+  /// and calls `failure`.
   static void showConsoliRewarded(RewardUserDelegate success, std::function<void()> failure);
 };
 

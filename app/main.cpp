@@ -15,10 +15,14 @@
 #include "game/autoplay/autoplay.h"
 #include "game/console/console_commands.h"
 #include "game/level/game_setup.h"
+#include "platform/ads/ads_config.h"
+#include "platform/ads/simulated_ads_host.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_world.h"
 
 namespace {
+
+constexpr const char* kStartupScene = "Startup";
 
 // A scene load takes effect at the end of a frame; run frames until `name` is active, then one more
 // so its components have started (a level is set up) before the first command arrives.
@@ -32,13 +36,35 @@ void settleScene(nn::World& world, const std::string& name, double frameSeconds)
   }
 }
 
+// Real seconds the bot looks at a full-screen ad before it closes it, as a player waits for the
+// close control.
+constexpr double kAdViewSeconds = 1.0;
+
+// The bot's hand on the full-screen ads: it waits while one is in front of the game, then closes it.
+std::function<bool()> adViewer(nn::World& world, nn::adnet::SimulatedAds& ads) {
+  return [&world, &ads, since = -1.0]() mutable {
+    if (!ads.showing()) {
+      since = -1;
+      return false;
+    }
+    const double now = world.clock().realTime();
+    if (since < 0) since = now;
+    if (now - since >= kAdViewSeconds) {
+      ads.closeAd();
+      since = -1;
+    }
+    return true;
+  };
+}
+
 // The bot plays instead of the console: one result line per level on standard output, then the
 // summary with the process time the run took since `cpuStart`.
 int runAutoplay(nn::World& world, nn::DesktopRuntime* desktop, nn::Console& console, const nn::AppOptions& options,
-                std::clock_t cpuStart) {
+                nn::adnet::SimulatedAds& ads, std::clock_t cpuStart) {
   nn::AutoplayOptions autoplay;
   autoplay.firstLevel = options.firstLevel;
   autoplay.lastLevel = options.lastLevel;
+  autoplay.adInFront = adViewer(world, ads);
   nn::Autoplay bot(world, autoplay);
   bot.onResult = [](const nn::LevelResult& r) { std::cout << nn::resultLine(r) << '\n' << std::flush; };
   if (desktop) {
@@ -65,6 +91,15 @@ int run(const nn::AppOptions& options) {
     scriptFile.open(options.script);
     if (!scriptFile) {
       std::fprintf(stderr, "nightnursery: cannot read script '%s'\n", options.script.c_str());
+      return 2;
+    }
+  }
+  nn::adnet::AdsConfig adsConfig;
+  if (!options.adsConfig.empty()) {
+    try {
+      adsConfig = nn::adnet::loadAdsConfig(options.adsConfig.string());
+    } catch (const nn::adnet::AdsConfigError& e) {
+      std::fprintf(stderr, "nightnursery: --ads-config: %s\n", e.what());
       return 2;
     }
   }
@@ -107,12 +142,24 @@ int run(const nn::AppOptions& options) {
     nn::setHostBridge(nn::makeDesktopHostBridge());
     world.app().setUrlOpener(nn::makeDesktopUrlOpener(world.log()));
   }
+  // The simulated ad networks run until their thread stops here, before the services their
+  // handlers use go; headless they keep the frames' time, so loads take their time in game frames.
+  nn::adnet::SimulatedAdsHost ads(world, adsConfig, options.headless);
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();
   if (hooks.setup) hooks.setup(world, options);
 
   const double frameSeconds = 1.0 / options.fps;
+  // The bot plays the game as installed: through the startup scene, so the ads manager is there.
+  if (options.autoplay && world.sceneExists(kStartupScene)) {
+    std::string error;
+    if (!world.loadScene(kStartupScene, &error)) {
+      std::fprintf(stderr, "nightnursery: cannot load the startup scene: %s\n", error.c_str());
+      return 1;
+    }
+    settleScene(world, kStartupScene, frameSeconds);
+  }
   if (world.sceneExists(options.scene)) {
     std::string error;
     if (!world.loadScene(options.scene, &error)) {
@@ -130,7 +177,7 @@ int run(const nn::AppOptions& options) {
 
   nn::Console console(world, {static_cast<double>(options.fps)});
   if (hooks.addCommands) hooks.addCommands(console, world);
-  if (options.autoplay) return runAutoplay(world, desktop.get(), console, options, cpuStart);
+  if (options.autoplay) return runAutoplay(world, desktop.get(), console, options, ads.ads(), cpuStart);
 
   if (desktop) {
     desktop->addCommands(console);

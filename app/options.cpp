@@ -115,6 +115,10 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
         o.network = Reachability::LocalAreaNetwork;
       else
         return bad("none, carrier or lan");
+    } else if (name == "--ads-config") {
+      if (!take("a FILE")) return std::nullopt;
+      if (value.empty()) return bad("a file name");
+      o.adsConfig = value;
     } else if (name == "--fps") {
       if (!take("a frame rate N")) return std::nullopt;
       if (!parseInt(value, o.fps, 1, 1000)) return bad("frames per second from 1 to 1000");
@@ -170,7 +174,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
 
 std::string usageText() {
   return R"(usage: nightnursery [--headless] [--script FILE] [--scene NAME] [--level N] [--data-dir DIR]
-                    [--seed N] [--network none|carrier|lan] [--fps N]
+                    [--seed N] [--network none|carrier|lan] [--ads-config FILE] [--fps N]
                     [--frames N] [--frame-stats] [--fullscreen]
        nightnursery --autoplay [--levels A-B] [--headless] [--data-dir DIR] [--seed N] [--fps N] ...
 
@@ -183,6 +187,8 @@ std::string usageText() {
                       (default: $XDG_DATA_HOME/nightnursery or ~/.local/share/nightnursery)
   --seed N            seed of every random source, so a run repeats exactly
   --network KIND      reported network reachability: none, carrier or lan (default: lan)
+  --ads-config FILE   how the simulated ad networks answer: fills, failures, load times, viewer
+                      (JSON, see docs/ads-config.md; default: every format fills after a short load)
   --fps N             simulated frames per second (default: 60)
   --frames N          windowed: stop after N frames
   --frame-stats       windowed: print the median, 90th and 99th percentile frame times at the end

@@ -34,6 +34,8 @@ struct AppOptions {
   std::filesystem::path assetsDir;
   std::uint64_t seed = 0;
   Reachability network = Reachability::LocalAreaNetwork;
+  /// How the simulated ad networks answer (docs/ads-config.md); empty: every format fills.
+  std::filesystem::path adsConfig;
   /// Simulated frames per second.
   int fps = 60;
   /// Windowed: stop after this many frames (0: run until the game quits).

@@ -20,6 +20,7 @@ const char* fieldKindName(FieldKind kind) {
     case FieldKind::Object: return "object path";
     case FieldKind::Component: return "object path (of an object with the component)";
     case FieldKind::List: return "list";
+    case FieldKind::Record: return "record {\"member\": \"text\", ...}";
   }
   return "value";
 }
@@ -118,6 +119,12 @@ Component* findComponentOn(GameObject& object, std::type_index type) {
 }
 
 GameObject& objectOf(const Component& component) { return component.object(); }
+
+std::string recordMembers(const RecordInfo& info) {
+  std::string out = " (members:";
+  for (std::size_t i = 0; i < info.members.size(); ++i) out += (i ? ", " : " ") + info.members[i];
+  return out + ")";
+}
 
 std::string describe(const json& v) {
   switch (v.type()) {

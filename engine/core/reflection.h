@@ -32,7 +32,7 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Rotation, Enum, Object, Component, List };
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Rotation, Enum, Object, Component, List, Record };
 /// Lower-case name of a kind, for error messages ("bool", "object reference", ...).
 const char* fieldKindName(FieldKind kind);
 
@@ -47,6 +47,19 @@ struct EnumInfo {
 /// Specialise for every enum used as a field: `static const EnumInfo& info();`.
 template <class E>
 struct EnumTraits;
+
+/// The members of a plain record of texts used as one field (a set of ids, say): it crosses as a
+/// JSON object of strings, {"member": "text", ...}; members left out keep their value.
+struct RecordInfo {
+  std::string name;
+  std::vector<std::string> members;
+};
+
+/// Specialise for every record used as a field:
+///   static const RecordInfo& info();
+///   static std::string R::*member(std::size_t index);  // index into info().members
+template <class R>
+struct RecordTraits;
 
 /// How references are written and read: the loader and the console each supply one.
 struct RefContext {
@@ -63,6 +76,7 @@ struct FieldInfo {
   FieldKind kind;
   FieldKind element = FieldKind::Bool;  // for lists: the kind of the entries
   const EnumInfo* enumInfo = nullptr;   // for enums (and lists of them)
+  const RecordInfo* recordInfo = nullptr;  // for records (and lists of them)
   std::function<json(const Component&, const RefContext&)> get;
   /// Throws FieldError naming what is wrong with the value.
   std::function<void(Component&, const json&, const RefContext&)> set;

@@ -10,6 +10,8 @@ namespace detail {
 Component* findComponentOn(GameObject& object, std::type_index type);
 GameObject& objectOf(const Component& component);
 std::string describe(const json& value);
+/// " (members: a, b, c)" for an error about `info`.
+std::string recordMembers(const RecordInfo& info);
 [[noreturn]] void fieldTypeError(FieldKind want, const json& got);
 
 template <class T>
@@ -50,6 +52,34 @@ struct Codec {
     } else {
       throw FieldError("expected a member name of " + e.name + ", got " + detail::describe(v));
     }
+  }
+};
+
+/// A record of texts (RecordTraits): an object whose keys are members and whose values are texts.
+template <class R>
+  requires requires { RecordTraits<R>::member(std::size_t{0}); }
+struct Codec<R> {
+  static constexpr FieldKind kind = FieldKind::Record;
+  static void describe(FieldInfo& f) { f.recordInfo = &RecordTraits<R>::info(); }
+  static json get(const R& v, const RefContext&) {
+    const RecordInfo& info = RecordTraits<R>::info();
+    json out = json::object();
+    for (std::size_t i = 0; i < info.members.size(); ++i) out[info.members[i]] = v.*RecordTraits<R>::member(i);
+    return out;
+  }
+  static void set(R& out, const json& v, const RefContext&) {
+    const RecordInfo& info = RecordTraits<R>::info();
+    if (!v.is_object()) throw FieldError("expected a " + info.name + " record {\"member\": \"text\", ...}, got " + detail::describe(v));
+    R result = out;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      std::size_t i = 0;
+      while (i < info.members.size() && info.members[i] != it.key()) ++i;
+      if (i == info.members.size()) throw FieldError("'" + it.key() + "' is not a member of " + info.name + recordMembers(info));
+      if (!it.value().is_string())
+        throw FieldError(info.name + "." + it.key() + ": expected text, got " + detail::describe(it.value()));
+      result.*RecordTraits<R>::member(i) = it.value().template get<std::string>();
+    }
+    out = std::move(result);
   }
 };
 
@@ -184,6 +214,7 @@ struct Codec<std::vector<E>> {
     inner.kind = Codec<E>::kind;
     Codec<E>::describe(inner);
     f.enumInfo = inner.enumInfo;
+    f.recordInfo = inner.recordInfo;
   }
   static json get(const std::vector<E>& v, const RefContext& ctx) {
     json out = json::array();

@@ -113,6 +113,7 @@ void Autoplay::next() {
 }
 
 bool Autoplay::step() {
+  if (state_ != State::Done && options_.adInFront && options_.adInFront()) return true;
   const double real = world_.clock().realTime();
   switch (state_) {
     case State::Done:

@@ -24,6 +24,9 @@ struct AutoplayOptions {
   LevelAutoplayOptions level;
   /// Real seconds to wait for a level's scene to start before the level counts as stuck.
   double startSeconds = 10;
+  /// The viewer of full-screen ads: true while one is in front of the game (the bot then does
+  /// nothing else; the viewer closes it when a player would). Empty: no ads to mind.
+  std::function<bool()> adInFront;
 };
 
 struct LevelResult {

@@ -54,6 +54,8 @@ void SimulationCore::advance(double seconds) {
   {
     std::lock_guard lock(mutex_);
     if (seconds > 0) offset_ += seconds;
+    // Nothing due: the thread stays asleep (a headless host advances every frame).
+    if (idleLocked()) return;
   }
   wake_.notify_all();
   settle();

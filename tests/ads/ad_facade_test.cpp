@@ -47,15 +47,17 @@ TEST_F(FacadeWithoutManager, EveryOperationIsSafeAndSilent) {
   for (const FacadeOp& op : facadeOps()) op.run();
 }
 
-TEST_F(FacadeWithoutManager, RewardedSkipOnlyWarnsAndCallsNeitherAction) {
+TEST_F(FacadeWithoutManager, RewardedSkipFailsAtOnceWithoutAnAdsManager) {
   int success = 0, failure = 0;
   const size_t lines = world().log().size();
   R4MAdHandler::showConsoliRewarded([&] { ++success; }, [&] { ++failure; });
-  world().frame(0.1);
   const Calls written = logSince(lines);
   ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].rfind("warning: R4MAdHandler.showConsoliRewarded:", 0), 0u) << written[0];
-  EXPECT_EQ(success + failure, 0);
+  EXPECT_EQ(written[0].rfind("info: R4MAdHandler.showConsoliRewarded:", 0), 0u) << written[0];
+  EXPECT_EQ(success, 0);
+  EXPECT_EQ(failure, 1) << "nothing can answer, so the player is told at once";
+  world().frame(0.1);
+  EXPECT_EQ(failure, 1);
   EXPECT_EQ(analyticsService().eventCount(), 0u);
 }
 

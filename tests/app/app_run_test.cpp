@@ -127,6 +127,9 @@ TEST_F(AppRun, BadOptionsExitTwoWithAMessage) {
       {{"--headless", "--script"}, "--script needs a FILE"},
       {{"--headless", "--script", "/nonexistent/script.txt"}, "cannot read script '/nonexistent/script.txt'"},
       {{"--headless", "--scene", "NoSuchScene", "--script", "/dev/null"}, "scene 'NoSuchScene' does not exist"},
+      {{"--headless", "--ads-config", "/nonexistent/ads.json"}, "--ads-config: /nonexistent/ads.json: cannot be read"},
+      {{"--headless", "--ads-config", script(R"({"primary": {"rewarded": {"fill": "maybe"}}})", "ads.json").string()},
+       "ads.json: /primary/rewarded/fill: \"maybe\" is not one of"},
   };
   for (Case& c : cases) {
     c.args.push_back("--data-dir");

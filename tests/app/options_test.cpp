@@ -19,7 +19,8 @@ const EnvLookup kHome = fakeEnv({{"HOME", "/home/ann"}});
 TEST(AppOptions, ReadsEveryOption) {
   std::string error;
   auto o = parseOptions({"--headless", "--script", "run.txt", "--scene", "Main Menu", "--level=4", "--data-dir",
-                         "/tmp/d", "--seed", "18446744073709551615", "--network", "carrier", "--fps=30"},
+                         "/tmp/d", "--seed", "18446744073709551615", "--network", "carrier", "--fps=30",
+                         "--ads-config", "ads.json"},
                         kHome, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -31,6 +32,7 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o->seed, UINT64_MAX);
   EXPECT_EQ(o->network, Reachability::CarrierData);
   EXPECT_EQ(o->fps, 30);
+  EXPECT_EQ(o->adsConfig, "ads.json");
 }
 
 TEST(AppOptions, Defaults) {
@@ -45,6 +47,7 @@ TEST(AppOptions, Defaults) {
   EXPECT_EQ(o->seed, 0u);
   EXPECT_EQ(o->network, Reachability::LocalAreaNetwork);
   EXPECT_EQ(o->fps, 60);
+  EXPECT_TRUE(o->adsConfig.empty());
   EXPECT_EQ(o->assetsDir, NN_ASSETS_DIR);
 }
 
@@ -87,6 +90,8 @@ TEST(AppOptions, BadOptionsAreNamed) {
       {{"--seed", "-1"}, "--seed expects a non-negative integer, got '-1'"},
       {{"--seed", "184467440737095516160"}, "--seed expects a non-negative integer"},
       {{"--network", "wifi"}, "--network expects none, carrier or lan, got 'wifi'"},
+      {{"--ads-config"}, "--ads-config needs a FILE"},
+      {{"--ads-config="}, "--ads-config expects a file name"},
       {{"--fps", "0"}, "--fps expects frames per second from 1 to 1000, got '0'"},
       {{"--fps", "60.5"}, "--fps expects frames per second"},
       {{"--headless=yes"}, "--headless takes no value"},
@@ -147,7 +152,7 @@ TEST(AppOptions, AutoplayAndItsLevelRange) {
 TEST(AppOptions, UsageNamesEveryOption) {
   std::string text = usageText();
   for (const char* option : {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network",
-                             "--fps", "--help", "--autoplay", "--levels"})
+                             "--ads-config", "--fps", "--help", "--autoplay", "--levels"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

@@ -9,7 +9,19 @@
 namespace nn {
 namespace {
 enum class DoorState { Closed, Open, Locked = 5 };
+struct Keys {
+  std::string front, back;
+};
 }  // namespace
+
+template <>
+struct RecordTraits<Keys> {
+  static const RecordInfo& info() {
+    static const RecordInfo r{"Keys", {"front", "back"}};
+    return r;
+  }
+  static std::string Keys::*member(std::size_t i) { return i == 0 ? &Keys::front : &Keys::back; }
+};
 
 template <>
 struct EnumTraits<DoorState> {
@@ -41,6 +53,7 @@ class Gadget : public Component {
   std::vector<ObjectRef> targets;
   std::vector<bool> switches;
   std::vector<DoorState> doors;
+  Keys keys;
 
   void reset() { count = 0; }
   void setCount(int n) { count = n; }
@@ -72,6 +85,7 @@ class Gadget : public Component {
         .field("targets", &Gadget::targets)
         .field("switches", &Gadget::switches)
         .field("doors", &Gadget::doors)
+        .field("keys", &Gadget::keys)
         .field("secret", &Gadget::secret_)
         .op("reset", &Gadget::reset)
         .op("setCount", &Gadget::setCount)
@@ -173,6 +187,9 @@ TEST_F(ReflectionTest, EveryFieldKindRoundTripsThroughJson) {
       {"targets", FieldKind::List, {"Room", nullptr, "Room/Lamp"}, {"Room", nullptr, "Room/Lamp"}},
       {"switches", FieldKind::List, {true, false, true}, {true, false, true}},
       {"doors", FieldKind::List, {"Locked", "Closed"}, {"Locked", "Closed"}},
+      {"keys", FieldKind::Record, {{"front", "brass"}, {"back", "iron"}}, {{"front", "brass"}, {"back", "iron"}}},
+      // Members left out keep what they held.
+      {"keys", FieldKind::Record, {{"back", "tin"}}, {{"front", "brass"}, {"back", "tin"}}},
       {"secret", FieldKind::Int, 7, 7},
   };
   for (const Case& c : cases) {
@@ -185,6 +202,7 @@ TEST_F(ReflectionTest, EveryFieldKindRoundTripsThroughJson) {
   EXPECT_EQ(gadget->targets[2].get(), lamp);
   EXPECT_EQ(field("targets").element, FieldKind::Object);
   EXPECT_EQ(field("doors").enumInfo, &EnumTraits<DoorState>::info());
+  EXPECT_EQ(field("keys").recordInfo, &RecordTraits<Keys>::info());
 }
 
 TEST_F(ReflectionTest, WrongValuesAreRefusedWithAClearMessageAndChangeNothing) {
@@ -217,6 +235,10 @@ TEST_F(ReflectionTest, WrongValuesAreRefusedWithAClearMessageAndChangeNothing) {
       {"counts", {1, "x"}, "entry 1: expected integer, got text \"x\""},
       {"counts", 5, "expected list, got number 5"},
       {"switches", {true, 0}, "entry 1: expected bool"},
+      {"keys", "brass", "expected a Keys record {\"member\": \"text\", ...}, got text"},
+      {"keys", {{"side", "x"}}, "'side' is not a member of Keys (members: front, back)"},
+      // A bad member leaves the good ones before it unset too.
+      {"keys", {{"back", "x"}, {"front", 3}}, "Keys.front: expected text, got number 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " <- " + c.value.dump());
@@ -308,7 +330,7 @@ TEST_F(ReflectionTest, TypesKnowTheirBasesFieldsAndOperations) {
   // Registering again changes nothing; another class under a taken name, or an unknown base, is refused.
   Gadget::registerType();
   EXPECT_EQ(&World::typeOf<Gadget>(), type);
-  EXPECT_EQ(type->fields.size(), 16u);
+  EXPECT_EQ(type->fields.size(), 17u);
   EXPECT_EQ(type->ops.size(), 8u);
   struct Impostor : Component {};
   EXPECT_THROW((typeRegistry().add<Impostor, Component>("CoreTestGadget")), std::logic_error);

@@ -468,12 +468,9 @@ TEST_F(GamePlayInterfaceTest, LevelFailPanelOffersSkipRestartAndHome) {
   EXPECT_TRUE(shown("Canvas/LevelFailPanel"));
   const std::string offer = ok("get @GamePlayManager.rewardText")["text"];
   EXPECT_FALSE(offer.empty());
-  // No rewarded ad is loaded (no ads manager here): the request changes nothing on screen.
+  // No rewarded ad can come (no ads manager here): the failure's message takes the offer's place.
   tap("Canvas/LevelFailPanel/Window/SkipLevelButton");
   EXPECT_TRUE(shown("Canvas/LevelFailPanel"));
-  EXPECT_EQ(ok("get @GamePlayManager.rewardText")["text"], offer);
-  // A failed rewarded ad leaves its message where the offer was.
-  ok("call GamePlayManager.failure");
   EXPECT_EQ(ok("get @GamePlayManager.rewardText")["text"], "No Reward At the Moment Or No Internet!");
 
   tap("Canvas/LevelFailPanel/Window/RestartButton");

@@ -305,16 +305,18 @@ TEST_F(LevelFlowTest, AFailedRewardedAdSaysSoAndReportsIt) {
                                                 "RewardFailed_GamePlay:skipLevelFailed_1"}));
 }
 
-TEST_F(LevelFlowTest, SkipWithoutAnAdsManagerOnlyWarns) {
+TEST_F(LevelFlowTest, SkipWithoutAnAdsManagerShowsTheFailure) {
   FlowWorld w(dir);
   w.startLevel(3);
   w.flow().GameOver();
   w.click("Canvas/LevelFailPanel/Skip");
   w.run(1);
-  EXPECT_EQ(w.lines(LogLevel::warning, "no ads manager").size(), 1u);
+  EXPECT_EQ(w.lines(LogLevel::info, "no ads manager").size(), 1u);
   EXPECT_EQ(GameConstants::activeLevel, 3);
-  EXPECT_EQ(w.obj("Canvas/LevelFailPanel/RewardText").getComponent<Text>()->text, "Skip this level?");
-  EXPECT_EQ(events(), (std::vector<std::string>{"level_start_level_3", "level_fail_level_3"}));
+  EXPECT_EQ(w.obj("Canvas/LevelFailPanel/RewardText").getComponent<Text>()->text,
+            "No Reward At the Moment Or No Internet!");
+  EXPECT_EQ(events(), (std::vector<std::string>{"level_start_level_3", "level_fail_level_3", "RewardedVideo_Failure_1",
+                                                "RewardFailed_GamePlay:skipLevelFailed_1"}));
 }
 
 TEST_F(LevelFlowTest, QuittingReportsThePlayTimeOfTheScaledClock) {
