@@ -212,4 +212,24 @@ adnet::SecondaryShowListener AdsManager::showListener() {
   return l;
 }
 
+std::optional<adnet::Network> AdsManager::sourceOf(adnet::Format format) const {
+  using adnet::Format;
+  using adnet::Network;
+  switch (format) {
+    case Format::Interstitial:
+      if (Interstitial_HighEcpm && Interstitial_High_Ecpm) return Network::Primary;
+      if (LumexAds && lumexInterstitialLoaded_) return Network::Secondary;
+      return std::nullopt;
+    case Format::Rewarded:
+      if (RewardVideo_High_Ecpm && rewardBasedVideo) return Network::Primary;
+      if (LumexRewarded && lumexRewardedLoaded_) return Network::Secondary;
+      return std::nullopt;
+    case Format::RewardedInterstitial:
+      if (rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded) return Network::Primary;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace nn

@@ -19,6 +19,7 @@
 #include "ads/ad_hook.h"
 #include "ads/tovix_id.h"
 #include "engine/core/main_thread_queue.h"
+#include "platform/ads/ads_config.h"
 #include "platform/ads/primary_network.h"
 #include "platform/ads/secondary_network.h"
 
@@ -86,6 +87,10 @@ class AdsManager : public AdHandler {
   /// nothing loaded anywhere `fail` runs at once.
   void ShowRewardedInterstitial(RewardUserDelegate success, std::function<void()> fail) override;
   void ShowRewardedInterstitial();
+
+  /// The network the loaded ad of `format` comes from; none when none is loaded (and for the
+  /// formats this manager does not serve).
+  std::optional<adnet::Network> sourceOf(adnet::Format format) const;
 
  protected:
   void onCreate() override;

@@ -15,6 +15,9 @@
 #include "game/autoplay/autoplay.h"
 #include "game/console/console_commands.h"
 #include "game/level/game_setup.h"
+#include "ads/ads_manager.h"
+#include "app/ad_console_commands.h"
+#include "app/test_ad_screen.h"
 #include "platform/ads/ads_config.h"
 #include "platform/ads/simulated_ads_host.h"
 #include "platform/analytics/analytics_service.h"
@@ -145,6 +148,8 @@ int run(const nn::AppOptions& options) {
   // The simulated ad networks run until their thread stops here, before the services their
   // handlers use go; headless they keep the frames' time, so loads take their time in game frames.
   nn::adnet::SimulatedAdsHost ads(world, adsConfig, options.headless);
+  // A full-screen ad shows as a labelled test ad, with the application in the background meanwhile.
+  nn::installTestAdScreen(world, ads.ads());
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();
@@ -177,6 +182,12 @@ int run(const nn::AppOptions& options) {
 
   nn::Console console(world, {static_cast<double>(options.fps)});
   if (hooks.addCommands) hooks.addCommands(console, world);
+  nn::AdsReportHooks report;
+  report.source = [](nn::adnet::Format f) -> std::optional<nn::adnet::Network> {
+    const nn::AdsManager* manager = nn::AdsManager::instance();
+    return manager ? manager->sourceOf(f) : std::nullopt;
+  };
+  nn::addAdCommands(console, ads.ads(), report);
   if (options.autoplay) return runAutoplay(world, desktop.get(), console, options, ads.ads(), cpuStart);
 
   if (desktop) {
