@@ -326,16 +326,16 @@ void LevelAutoplay::walkTo(GameObject& t, float reach) {
 void LevelAutoplay::aim(GameObject& t) {
   idle();
   const double real = world_.clock().realTime();
-  const double dt = lastReal_ < 0 ? 1.0 / 60 : std::clamp(real - lastReal_, 0.0, 0.1);
+  const double dt = lastReal_ < 0 ? 1.0 / 60 : std::clamp(real - lastReal_, 0.0, kLongestTurnStep);
   lastReal_ = real;
   Vec3 point = aimPoint(t);
   LookAngles want = lookToward(rig_, point);
   LookAngles now = currentLook(rig_);
-  LookAngles turned = turnToward(now, want, options_.turnRate * static_cast<float>(dt));
-  const bool settled = std::fabs(turned.yaw - now.yaw) < 0.5f && std::fabs(turned.pitch - now.pitch) < 0.5f;
-  setLook(rig_, turned);
-  // Act only once the facing has held for a frame, so the hand has aimed (and captioned) with it.
-  if (!settled) return;
+  setLook(rig_, turnToward(now, want, options_.turnRate * static_cast<float>(dt)));
+  // Act only once the facing has held on the target for a frame, so the hand has aimed (and
+  // captioned) with it. Measured against the goal, not the last turn: at a high frame rate every
+  // turn is smaller than the tolerance.
+  if (!facesWithin(now, want)) return;
   float flat = flatDistance(rig_.player->position(), point);
   if (!crosshairOn(t)) {
     // Something stands between: step closer, twice at most, then press all the same.
