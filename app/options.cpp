@@ -190,7 +190,8 @@ std::string usageText() {
   --autoplay          the bot plays the levels in order by what the player is shown and prints one
                       JSON line per level, then a summary; exit status 0 only when all completed.
                       Without --data-dir it plays from a fresh temporary data directory
-  --levels A-B        with --autoplay: the levels to play (default: 1-11)
+  --levels A-B        with --autoplay: the levels to play (default: 1-11); a --seed other than 0
+                      also varies the bot's way through each level (the same seed the same way)
   --help              this text
 
 Environment: NN_ASSETS overrides the folder the scenes are read from.

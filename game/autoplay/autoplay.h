@@ -4,6 +4,7 @@
 // is shown, else the level started directly as `--level N` starts it. Frame-steppable: the driver
 // calls step() before every frame and runs the frame itself (as fast as it can headless, in real
 // time in the window), so the same bot is the benchmarks' workload and the window's attract mode.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +25,13 @@ struct AutoplayOptions {
   LevelAutoplayOptions level;
   /// Real seconds to wait for a level's scene to start before the level counts as stuck.
   double startSeconds = 10;
+  /// Not 0: each level is played with its own variation drawn from this seed (see
+  /// LevelAutoplayOptions::variation); 0 plays every level the one plain way.
+  std::uint64_t seed = 0;
 };
+
+/// The variation of `level` in a run seeded with `seed` (never 0, so it always varies).
+std::uint64_t levelVariation(std::uint64_t seed, int level);
 
 struct LevelResult {
   int level = 0;

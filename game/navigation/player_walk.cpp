@@ -117,6 +117,13 @@ PlayerWalk::PlayerWalk(World& world, const PlayerRig& rig, GameObject& target, W
   if (path_.empty()) state_ = State::NoPath;
 }
 
+PlayerWalk::PlayerWalk(World& world, const PlayerRig& rig, Vec3 point, WalkOptions options)
+    : world_(world), rig_(rig), options_(options), point_(point), started_(world.clock().time()) {
+  NavGrid grid(world, rig.navSettings());
+  path_ = grid.findPath(rig.player->position(), point_, options.reach, [](Vec3) { return true; });
+  if (path_.empty()) state_ = State::NoPath;
+}
+
 double PlayerWalk::seconds() const { return world_.clock().time() - started_; }
 
 void PlayerWalk::halt(State s) {

@@ -78,6 +78,8 @@ class PlayerWalk {
   /// Plans a walk of the rig's player to a usableSpot within `options.reach` of `target`, avoiding
   /// walls, furniture, closed doors and demon spots. state() is NoPath when there is no such way.
   PlayerWalk(World& world, const PlayerRig& rig, GameObject& target, WalkOptions options = {});
+  /// Plans a walk to floor within `options.reach` of `point` (ground plane), by the same ways.
+  PlayerWalk(World& world, const PlayerRig& rig, Vec3 point, WalkOptions options = {});
 
   /// Steers the coming frame (move axis and facing); call once before every frame while it returns
   /// Walking. Any other result has set the move axis to zero and stays.
