@@ -2,10 +2,17 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
+
+#include "state/game_constants.h"
 
 namespace nn {
 
 namespace {
+
+// As the --level error names them.
+const std::string kLevelNumbers =
+    "a level number from " + std::to_string(kLowestLevelNumber) + " to " + std::to_string(kHighestLevelNumber);
 
 template <class Int>
 bool parseInt(const std::string& text, Int& out, Int min, Int max) {
@@ -95,7 +102,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
     } else if (name == "--level") {
       int level = 0;
       if (!take("a level number N")) return std::nullopt;
-      if (!parseInt(value, level, 1, 1000)) return bad("a level number of 1 or more");
+      if (!parseInt(value, level, kLowestLevelNumber, kHighestLevelNumber)) return bad(kLevelNumbers.c_str());
       o.level = level;
     } else if (name == "--data-dir") {
       if (!take("a folder DIR")) return std::nullopt;
