@@ -68,6 +68,7 @@ int runAutoplay(nn::World& world, nn::DesktopRuntime* desktop, nn::Console& cons
   autoplay.firstLevel = options.firstLevel;
   autoplay.lastLevel = options.lastLevel;
   autoplay.adInFront = adViewer(world, ads);
+  autoplay.seed = options.seed;
   nn::Autoplay bot(world, autoplay);
   bot.onResult = [](const nn::LevelResult& r) { std::cout << nn::resultLine(r) << '\n' << std::flush; };
   if (desktop) {

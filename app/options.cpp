@@ -2,10 +2,17 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
+
+#include "state/game_constants.h"
 
 namespace nn {
 
 namespace {
+
+// As the --level error names them.
+const std::string kLevelNumbers =
+    "a level number from " + std::to_string(kLowestLevelNumber) + " to " + std::to_string(kHighestLevelNumber);
 
 template <class Int>
 bool parseInt(const std::string& text, Int& out, Int min, Int max) {
@@ -95,7 +102,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
     } else if (name == "--level") {
       int level = 0;
       if (!take("a level number N")) return std::nullopt;
-      if (!parseInt(value, level, 1, 1000)) return bad("a level number of 1 or more");
+      if (!parseInt(value, level, kLowestLevelNumber, kHighestLevelNumber)) return bad(kLevelNumbers.c_str());
       o.level = level;
     } else if (name == "--data-dir") {
       if (!take("a folder DIR")) return std::nullopt;
@@ -196,7 +203,8 @@ std::string usageText() {
   --autoplay          the bot plays the levels in order by what the player is shown and prints one
                       JSON line per level, then a summary; exit status 0 only when all completed.
                       Without --data-dir it plays from a fresh temporary data directory
-  --levels A-B        with --autoplay: the levels to play (default: 1-11)
+  --levels A-B        with --autoplay: the levels to play (default: 1-11); a --seed other than 0
+                      also varies the bot's way through each level (the same seed the same way)
   --help              this text
 
 Environment: NN_ASSETS overrides the folder the scenes are read from.

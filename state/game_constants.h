@@ -16,6 +16,11 @@ inline constexpr std::string_view kDefaultStoreHost = "https://play.google.com";
 /// Environment variable naming the store's scheme and host, e.g. "https://store.example.org".
 inline constexpr const char* kStoreHostVariable = "NN_STORE_URL";
 
+/// The level numbers taken from outside the level flow (the --level option, the console): the
+/// eleven levels and numbers past them, which set nothing up.
+inline constexpr int kLowestLevelNumber = 1;
+inline constexpr int kHighestLevelNumber = 1000;
+
 struct GameConstants {
   GameConstants() = delete;
 

@@ -1,5 +1,8 @@
 #include "state/game_state_json.h"
 
+#include <fmt/format.h>
+
+#include <limits>
 
 #include "engine/core/reflection.h"
 #include "state/game_constants.h"
@@ -14,15 +17,18 @@ struct StateField {
   int* integer = nullptr;
   bool* flag = nullptr;
   const std::string* text = nullptr;
+  // Where the game does arithmetic on an integer, the values it can reach; a write outside is refused.
+  int min = std::numeric_limits<int>::min(), max = std::numeric_limits<int>::max();
+  const char* range = nullptr;  // what the range is
 };
 
 using G = GameConstants;
 
 // Declaration order of GameConstants; a field missing here is invisible to the console.
 const StateField kFields[] = {
-    {"activeLevel", &G::activeLevel},
+    {"activeLevel", &G::activeLevel, nullptr, nullptr, kLowestLevelNumber, kHighestLevelNumber, "the level numbers"},
     {"activeScene", &G::activeScene},
-    {"rateUsCount", &G::rateUsCount},
+    {"rateUsCount", &G::rateUsCount, nullptr, nullptr, 0, 1, "the completions the rate-us offer counts"},
     {"activeDemon", &G::activeDemon},
     {"unlockedLevels", nullptr, nullptr, &G::unlockedLevels},
     {"rateUs", nullptr, nullptr, &G::rateUs},
@@ -83,6 +89,10 @@ bool setGameStateField(const std::string& name, const nlohmann::json& value, std
       if (f.integer) {
         int v = 0;
         detail::Codec<int>::set(v, value, none);
+        if (v < f.min || v > f.max) {
+          error = fmt::format("game state field '{}' takes {} to {} ({}), got {}", name, f.min, f.max, f.range, v);
+          return false;
+        }
         *f.integer = v;
       } else {
         bool v = false;

@@ -10,8 +10,9 @@ namespace nn {
 nlohmann::json gameStateJson();
 
 /// Writes the integer or boolean field `name` of GameConstants. Returns false with `error` naming
-/// the field and the problem for an unknown field, a value of the wrong type or out of the 32-bit
-/// range, or a fixed text field; the field is unchanged then. Main thread.
+/// the field and the problem for an unknown field, a value of the wrong type or outside the field's
+/// range (the level numbers for activeLevel, 0 to 1 for rateUsCount, else 32 bits), or a fixed text
+/// field; the field is unchanged then. Main thread.
 bool setGameStateField(const std::string& name, const nlohmann::json& value, std::string& error);
 
 }  // namespace nn

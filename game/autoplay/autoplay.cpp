@@ -62,6 +62,15 @@ std::string summaryLine(const std::vector<LevelResult>& results, double cpuSecon
   return j.dump();
 }
 
+std::uint64_t levelVariation(std::uint64_t seed, int level) {
+  // splitmix64: neighbouring seeds and levels give unrelated variations.
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(level + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return z ? z : 1;
+}
+
 Autoplay::Autoplay(World& world, AutoplayOptions options) : world_(world), options_(options) {
   if (options.firstLevel < 1 || options.lastLevel > 11 || options.firstLevel > options.lastLevel)
     throw std::invalid_argument("autoplay levels must run from 1 to 11, first <= last; got " +
@@ -124,7 +133,9 @@ bool Autoplay::step() {
                          !world_.sceneChangePending();
       if (fresh && seen_) {
         try {
-          play_ = std::make_unique<LevelAutoplay>(world_, options_.level);
+          LevelAutoplayOptions level = options_.level;
+          if (options_.seed) level.variation = levelVariation(options_.seed, level_);
+          play_ = std::make_unique<LevelAutoplay>(world_, level);
           previous_ = gpm;
           state_ = State::Playing;
           return step();

@@ -4,6 +4,7 @@
 // is shown, else the level started directly as `--level N` starts it. Frame-steppable: the driver
 // calls step() before every frame and runs the frame itself (as fast as it can headless, in real
 // time in the window), so the same bot is the benchmarks' workload and the window's attract mode.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,13 @@ struct AutoplayOptions {
   /// The viewer of full-screen ads: true while one is in front of the game (the bot then does
   /// nothing else; the viewer closes it when a player would). Empty: no ads to mind.
   std::function<bool()> adInFront;
+  /// Not 0: each level is played with its own variation drawn from this seed (see
+  /// LevelAutoplayOptions::variation); 0 plays every level the one plain way.
+  std::uint64_t seed = 0;
 };
+
+/// The variation of `level` in a run seeded with `seed` (never 0, so it always varies).
+std::uint64_t levelVariation(std::uint64_t seed, int level);
 
 struct LevelResult {
   int level = 0;

@@ -83,6 +83,35 @@ LevelAutoplay::LevelAutoplay(World& world, LevelAutoplayOptions options)
   started_ = lastChange_ = lastProgress_ = world.clock().time();
   startedReal_ = world.clock().realTime();
   observe();
+  if (options_.variation) vary();
+}
+
+void LevelAutoplay::vary() {
+  random_.seed(options_.variation);
+  options_.turnRate *= random_.range(0.6f, 1.4f);
+  options_.reach = random_.range(1.6f, options_.reach);
+  options_.patience += random_.range(0.0f, 1.0f);
+  // A stroll to somewhere near the start first, so the ways to the targets begin elsewhere.
+  const Vec3 start = rig_.player->position();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const float angle = random_.range(0.0f, 2 * kPi), distance = random_.range(1.0f, 3.0f);
+    const Vec3 to{start.x + distance * std::sin(angle), start.y, start.z + distance * std::cos(angle)};
+    WalkOptions wo;
+    wo.reach = 0.3f;
+    wo.turnRate = options_.turnRate;
+    wo.timeout = 5;
+    walk_.emplace(world_, rig_, to, wo);
+    if (walk_->state() == PlayerWalk::State::Walking) {
+      trace("stroll from the start");
+      phase_ = Phase::Stroll;
+      return;
+    }
+  }
+  walk_.reset();
+}
+
+double LevelAutoplay::settleTime() {
+  return options_.settle + (options_.variation ? random_.range(0.0f, 0.5f) : 0.0f);
 }
 
 LevelAutoplay::~LevelAutoplay() {
@@ -213,12 +242,18 @@ LevelAutoplay::Outcome LevelAutoplay::step() {
 
   GameObject* t = goal();
   switch (phase_) {
+    case Phase::Stroll:
+      if (walk_ && walk_->step() == PlayerWalk::State::Walking) break;
+      walk_.reset();
+      phase_ = Phase::Decide;
+      waitUntil_ = now + settleTime();
+      break;
     case Phase::Watch:
       // After a press: give the game time to answer before acting again.
       idle();
       // The hand alone changing is no news: the guidance may follow a moment later (a delayed event).
       if (lastGuidance_ > pressedAt_) {
-        waitUntil_ = now + options_.settle;
+        waitUntil_ = now + settleTime();
         phase_ = Phase::Decide;
       } else if (now - pressedAt_ >= options_.patience) {
         phase_ = Phase::Decide;
@@ -233,7 +268,7 @@ LevelAutoplay::Outcome LevelAutoplay::step() {
         if (walk_) walk_->stop();
         walk_.reset();
         phase_ = Phase::Decide;
-        waitUntil_ = now + options_.settle;
+        waitUntil_ = now + settleTime();
         break;
       }
       PlayerWalk::State st = walk_->step();
@@ -258,7 +293,7 @@ LevelAutoplay::Outcome LevelAutoplay::step() {
         walk_.reset();
         ++walkFailures_;
         phase_ = Phase::Decide;
-        waitUntil_ = now + options_.settle;
+        waitUntil_ = now + settleTime();
       }
       if (walkFailures_ >= options_.walkAttempts)
         return finish(Outcome::Stuck, "cannot walk to " + nameOf(t));
@@ -307,7 +342,7 @@ void LevelAutoplay::walkTo(GameObject& t, float reach) {
     walk_.reset();
     ++walkFailures_;
     phase_ = Phase::Decide;
-    waitUntil_ = now + options_.settle;
+    waitUntil_ = now + settleTime();
     if (walkFailures_ >= options_.walkAttempts) finish(Outcome::Stuck, "no way to " + nameOf(&t));
     return;
   }
@@ -326,16 +361,16 @@ void LevelAutoplay::walkTo(GameObject& t, float reach) {
 void LevelAutoplay::aim(GameObject& t) {
   idle();
   const double real = world_.clock().realTime();
-  const double dt = lastReal_ < 0 ? 1.0 / 60 : std::clamp(real - lastReal_, 0.0, 0.1);
+  const double dt = lastReal_ < 0 ? 1.0 / 60 : std::clamp(real - lastReal_, 0.0, kLongestTurnStep);
   lastReal_ = real;
   Vec3 point = aimPoint(t);
   LookAngles want = lookToward(rig_, point);
   LookAngles now = currentLook(rig_);
-  LookAngles turned = turnToward(now, want, options_.turnRate * static_cast<float>(dt));
-  const bool settled = std::fabs(turned.yaw - now.yaw) < 0.5f && std::fabs(turned.pitch - now.pitch) < 0.5f;
-  setLook(rig_, turned);
-  // Act only once the facing has held for a frame, so the hand has aimed (and captioned) with it.
-  if (!settled) return;
+  setLook(rig_, turnToward(now, want, options_.turnRate * static_cast<float>(dt)));
+  // Act only once the facing has held on the target for a frame, so the hand has aimed (and
+  // captioned) with it. Measured against the goal, not the last turn: at a high frame rate every
+  // turn is smaller than the tolerance.
+  if (!facesWithin(now, want)) return;
   float flat = flatDistance(rig_.player->position(), point);
   if (!crosshairOn(t)) {
     // Something stands between: step closer, twice at most, then press all the same.

@@ -10,6 +10,7 @@
 // item onto it; with the hand empty, the baby the newest objective names is fetched for it first. A
 // target the hand itself holds is waited on. A level that shows nothing new for a
 // while, or whose target cannot be walked to, is stuck: a fault of its guidance or its layout.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "game/navigation/player_walk.h"
 
 namespace nn {
@@ -66,6 +68,9 @@ struct LevelAutoplayOptions {
   float turnRate = 360;
   /// Walk attempts (no way, blocked, timed out) in a row before the level counts as stuck.
   int walkAttempts = 8;
+  /// Not 0: the bot varies its play by this seed (a stroll from the start, its turning speed and
+  /// reach, jittered waits), the same seed the same way; 0 plays the one plain way.
+  std::uint64_t variation = 0;
 };
 
 class LevelAutoplay {
@@ -91,7 +96,7 @@ class LevelAutoplay {
   const std::string& reason() const { return reason_; }
 
  private:
-  enum class Phase { Decide, Walk, Aim, Release, Watch };
+  enum class Phase { Stroll, Decide, Walk, Aim, Release, Watch };
   struct Seen;
 
   Outcome finish(Outcome o, std::string reason = {});
@@ -110,6 +115,8 @@ class LevelAutoplay {
   void aim(GameObject& target);
   void press();
   void idle();
+  void vary();
+  double settleTime();
   std::string nameOf(GameObject* o) const;
   void trace(const std::string& line) const;
 
@@ -125,6 +132,7 @@ class LevelAutoplay {
   Phase phase_ = Phase::Decide;
   PointerTap tap_;
   bool popupTried_ = false;
+  Random random_;
 
   std::optional<PlayerWalk> walk_;
   ObjectRef walkTarget_;

@@ -69,7 +69,7 @@ void HorrorDemon::onPhysicsStep() {
     if (oneTimeCheck) return;
     oneTimeCheck = true;
     // The apparition shown stays for this step; the next counting step swaps it.
-    if (currentDemon == kApparitions - 1)
+    if (currentDemon >= kApparitions - 1)  // an index written past the last one ends it too
       complete();
     else
       ++currentDemon;

@@ -1,5 +1,7 @@
 #include "game/level/game_play_manager.h"
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "ads/r4m_ad_handler.h"
@@ -16,7 +18,15 @@ namespace nn {
 
 namespace {
 constexpr float kSceneChangeDelay = 3;  // seconds of the loading panel before a restart or the menu
+
+// The level number one step from `level`, or nullopt where 32-bit level numbers end: a number that
+// far out came from a hostile setting, and stepping past the end must not wrap round.
+std::optional<int> stepLevel(int level, int step) {
+  int out = 0;
+  if (__builtin_add_overflow(level, step, &out)) return std::nullopt;
+  return out;
 }
+}  // namespace
 
 void GamePlayManager::onCreate() {
   // The music keeper comes from the startup scene; a gameplay scene started on its own has none.
@@ -82,6 +92,7 @@ GameObject& GamePlayManager::objectAt(const std::string& path, const char* purpo
 void GamePlayManager::LevelComplete() {
   if (adCheck || leaving()) return;
   adCheck = true;
+  const int completed = GameConstants::activeLevel;
   nextLevel();
   toggleRatePanel(true);
   GameConstants::isLevelComplete = true;
@@ -90,7 +101,7 @@ void GamePlayManager::LevelComplete() {
   R4MAdHandler::showMREC();
   babyCry->stop();
   babyLaugh->play();
-  Analytics::LogLevelComplete(GameConstants::activeLevel - 1);
+  Analytics::LogLevelComplete(completed);  // the level just left, also when it had no next one
   world().log().info("Level Complete");
 }
 
@@ -106,12 +117,18 @@ void GamePlayManager::GameOver() {
 
 void GamePlayManager::nextLevel() {
   const int left = GameConstants::activeLevel;
+  const std::optional<int> next = stepLevel(left, 1);
+  if (!next) {
+    world().log().error("GamePlayManager: level " + std::to_string(left) +
+                        " has no next level number; the level and the saved progress stay as they are");
+    return;
+  }
   PreferenceStore& prefs = world().prefs();
   const int unlocked = prefs.getInt(GameConstants::unlockedLevels, 0);
-  GameConstants::activeLevel = left + 1;
+  GameConstants::activeLevel = *next;
   if (left < unlocked) return;  // a replay of an earlier level unlocks nothing
-  world().log().info("temp: " + std::to_string(left + 1));
-  prefs.setInt(GameConstants::unlockedLevels, left + 1);
+  world().log().info("temp: " + std::to_string(*next));
+  prefs.setInt(GameConstants::unlockedLevels, *next);
   prefs.save();
 }
 
@@ -129,7 +146,11 @@ void GamePlayManager::restartGame() {
   leaving_ = true;
   world().clock().setTimeScale(1);
   if (GameConstants::isLevelComplete) {
-    --GameConstants::activeLevel;
+    if (const std::optional<int> previous = stepLevel(GameConstants::activeLevel, -1))
+      GameConstants::activeLevel = *previous;
+    else
+      world().log().error("GamePlayManager: level " + std::to_string(GameConstants::activeLevel) +
+                          " has no level before it; the restart plays it again");
     // Replaying the completed level is decided now; a failed reload must not step back again.
     GameConstants::isLevelComplete = false;
   }
@@ -205,8 +226,8 @@ void GamePlayManager::toggleRatePanel(bool val) {
   if (GameConstants::rateUsCount == 1) {
     if (world().prefs().getInt(GameConstants::rateUs, 0) != 1) rateUsPanel->setActive(true);
     GameConstants::rateUsCount = 0;
-  } else {
-    ++GameConstants::rateUsCount;
+  } else if (GameConstants::rateUsCount < std::numeric_limits<int>::max()) {
+    ++GameConstants::rateUsCount;  // a count already past 1 offers nothing; at the top it stays
   }
 }
 

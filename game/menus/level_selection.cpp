@@ -1,5 +1,6 @@
 #include "game/menus/level_selection.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ads/r4m_ad_handler.h"
@@ -19,7 +20,8 @@ constexpr float kAdDelay = 1.5f;  // the interstitial while the loading screen i
 constexpr float kGameDelay = 3;   // the loading screen before "GamePlay"
 constexpr float kHeldProgress = 0.9f;  // where a load with activation held back waits
 
-int unlockedCount(World& world) { return world.prefs().getInt(GameConstants::unlockedLevels, 1); }
+// A damaged store may hold any number here; the first level is open whatever it says.
+int unlockedCount(World& world) { return std::max(1, world.prefs().getInt(GameConstants::unlockedLevels, 1)); }
 }  // namespace
 
 void LevelSelection::onStart() {

@@ -88,6 +88,10 @@ LookAngles turnToward(LookAngles from, LookAngles to, float maxDegrees) {
   return {from.yaw + dy, from.pitch + dp};
 }
 
+bool facesWithin(LookAngles a, LookAngles b, float degrees) {
+  return std::fabs(angleDelta(a.yaw, b.yaw)) < degrees && std::fabs(a.pitch - b.pitch) < degrees;
+}
+
 bool seesTarget(World& world, const PlayerRig& rig, GameObject& target, Vec3 feet, Vec3 point) {
   Vec3 eye = feet + Vec3{0, rig.eyeHeight(), 0};
   Vec3 toTarget = point - eye;
@@ -113,6 +117,13 @@ PlayerWalk::PlayerWalk(World& world, const PlayerRig& rig, GameObject& target, W
   if (path_.empty()) state_ = State::NoPath;
 }
 
+PlayerWalk::PlayerWalk(World& world, const PlayerRig& rig, Vec3 point, WalkOptions options)
+    : world_(world), rig_(rig), options_(options), point_(point), started_(world.clock().time()) {
+  NavGrid grid(world, rig.navSettings());
+  path_ = grid.findPath(rig.player->position(), point_, options.reach, [](Vec3) { return true; });
+  if (path_.empty()) state_ = State::NoPath;
+}
+
 double PlayerWalk::seconds() const { return world_.clock().time() - started_; }
 
 void PlayerWalk::halt(State s) {
@@ -124,13 +135,22 @@ void PlayerWalk::stop() {
   if (state_ == State::Walking) halt(State::TimedOut);
 }
 
+float PlayerWalk::frameStride() const {
+  if (!rig_.controller) return 0;
+  // The walker moves in physics steps, so a frame shorter than one moves a whole step or nothing.
+  const double seconds = std::max(static_cast<double>(world_.clock().deltaTime()), world_.clock().fixedStep());
+  return rig_.controller->walkSpeed * static_cast<float>(seconds);
+}
+
 PlayerWalk::State PlayerWalk::step() {
   if (state_ != State::Walking) return state_;
-  constexpr float kWaypointReached = 0.2f, kEndReached = 0.08f;
+  const float stride = frameStride();
+  // Corners may be cut a little; the last point is where the target was seen from, so hit it
+  // closely. A long frame lands less precisely, so both widen a little with its stride.
+  const float waypointReached = std::max(0.2f, 0.25f * stride), endReached = std::max(0.08f, 0.1f * stride);
   Vec3 at = rig_.player->position();
-  // Corners may be cut a little; the last point is where the target was seen from, so hit it closely.
   while (next_ < path_.size() &&
-         flatDistance(at, path_[next_]) < (next_ + 1 == path_.size() ? kEndReached : kWaypointReached))
+         flatDistance(at, path_[next_]) < (next_ + 1 == path_.size() ? endReached : waypointReached))
     ++next_;
   if (next_ >= path_.size()) {
     halt(State::Arrived);
@@ -147,7 +167,7 @@ PlayerWalk::State PlayerWalk::step() {
   float off = 0;
   if (options_.turnRate > 0) {
     const double now = world_.clock().realTime();
-    const double dt = lastReal_ < 0 ? 1.0 / 60 : std::clamp(now - lastReal_, 0.0, 0.1);
+    const double dt = lastReal_ < 0 ? 1.0 / 60 : std::clamp(now - lastReal_, 0.0, kLongestTurnStep);
     lastReal_ = now;
     LookAngles turned = turnToward(look, want, options_.turnRate * static_cast<float>(dt));
     off = std::fabs(angleDelta(turned.yaw, want.yaw));
@@ -158,6 +178,8 @@ PlayerWalk::State PlayerWalk::step() {
   float ahead = flatDistance(at, path_[next_]);
   bool last = next_ + 1 == path_.size();
   float speed = last ? std::clamp(ahead / 0.5f, 0.3f, 1.0f) : 1.0f;
+  // A frame longer than the way to the next point would step past it: go only that far.
+  if (stride > 0) speed = std::min(speed, ahead / stride);
   world_.input().setMoveAxis({0, off > options_.turnInPlace ? 0.0f : speed});
   return state_;
 }

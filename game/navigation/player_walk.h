@@ -45,6 +45,11 @@ void setLook(PlayerRig& rig, LookAngles look);
 LookAngles currentLook(const PlayerRig& rig);
 /// `from` turned toward `to` by at most `maxDegrees` on each angle (the yaw the short way round).
 LookAngles turnToward(LookAngles from, LookAngles to, float maxDegrees);
+/// True when `a` and `b` differ by less than `degrees` on each angle (the yaw the short way round).
+bool facesWithin(LookAngles a, LookAngles b, float degrees = 0.5f);
+/// Longest real step (s) a turn at a rate is scaled by: a stalled window frame does not spin the
+/// view, and the slowest accepted frame rate (1 per second) still turns at its full rate.
+inline constexpr double kLongestTurnStep = 1.0;
 
 /// Sight from an eye over `feet` to `point` of `target`, nothing solid of another object between.
 bool seesTarget(World& world, const PlayerRig& rig, GameObject& target, Vec3 feet, Vec3 point);
@@ -73,6 +78,8 @@ class PlayerWalk {
   /// Plans a walk of the rig's player to a usableSpot within `options.reach` of `target`, avoiding
   /// walls, furniture, closed doors and demon spots. state() is NoPath when there is no such way.
   PlayerWalk(World& world, const PlayerRig& rig, GameObject& target, WalkOptions options = {});
+  /// Plans a walk to floor within `options.reach` of `point` (ground plane), by the same ways.
+  PlayerWalk(World& world, const PlayerRig& rig, Vec3 point, WalkOptions options = {});
 
   /// Steers the coming frame (move axis and facing); call once before every frame while it returns
   /// Walking. Any other result has set the move axis to zero and stays.
@@ -89,6 +96,8 @@ class PlayerWalk {
 
  private:
   void halt(State s);
+  /// Units the player walks in the coming frame at full speed, judged by the last frame's game step.
+  float frameStride() const;
 
   World& world_;
   PlayerRig rig_;

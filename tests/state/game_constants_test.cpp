@@ -147,14 +147,15 @@ TEST_F(GameStateFields, EveryWritableFieldRoundTripsByName) {
     if (value.is_boolean()) value = !value.get<bool>();
     if (value.is_number_integer()) value = value.get<int>() * 7 - 3;
   }
-  changed["activeLevel"] = -2147483647 - 1;  // not clamped: any 32-bit level number is kept
+  changed["activeLevel"] = kHighestLevelNumber;  // not clamped to the eleven levels
+  changed["rateUsCount"] = 1;
   for (const auto& [name, value] : changed.items()) {
     if (value.is_string()) continue;
     std::string error;
     EXPECT_TRUE(setGameStateField(name, value, error)) << name << ": " << error;
   }
   EXPECT_EQ(gameStateJson(), changed);
-  EXPECT_EQ(GameConstants::activeLevel, -2147483647 - 1);
+  EXPECT_EQ(GameConstants::activeLevel, kHighestLevelNumber);
   EXPECT_FALSE(GameConstants::enableAds);
   EXPECT_TRUE(GameConstants::isDemonActive);
 }
@@ -172,6 +173,13 @@ TEST_F(GameStateFields, BadWritesNameTheFieldAndChangeNothing) {
       {"activeLevel", 2.5, "expected integer"},
       {"activeLevel", true, "expected integer"},
       {"activeLevel", 2147483648LL, "out of range"},
+      // Where arithmetic follows, the values the game can step from without wrapping round.
+      {"activeLevel", 2147483647, "takes 1 to 1000 (the level numbers), got 2147483647"},
+      {"activeLevel", -2147483647LL - 1, "takes 1 to 1000"},
+      {"activeLevel", 0, "takes 1 to 1000"},
+      {"activeLevel", 1001, "takes 1 to 1000"},
+      {"rateUsCount", 2147483647, "takes 0 to 1"},
+      {"rateUsCount", -1, "takes 0 to 1"},
       {"enableAds", 0, "expected bool"},
       {"enableAds", "false", "expected bool"},
       {"rateUsLink", "https://elsewhere.example", "cannot be written"},

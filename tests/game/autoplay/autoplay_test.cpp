@@ -25,11 +25,11 @@ class AutoplayTest : public GamePlayTest {
   /// Runs frames under the bot until it has a result, `done` holds or `seconds` of game time pass;
   /// `each` sees every frame.
   Outcome play(LevelAutoplay& bot, double seconds, const std::function<bool()>& done = {},
-               const std::function<void()>& each = {}) {
-    for (int i = 0; i < seconds * 60; ++i) {
+               const std::function<void()>& each = {}, int fps = 60) {
+    for (int i = 0; i < seconds * fps; ++i) {
       Outcome o = bot.step();
       if (o != Outcome::Playing || (done && done())) return o;
-      world->frame(1.0 / 60);
+      world->frame(1.0 / fps);
       if (each) each();
     }
     return Outcome::Playing;
@@ -120,6 +120,52 @@ TEST_F(AutoplayTest, AHopelessLevelIsReportedStuckInBoundedTime) {
     EXPECT_LT(bot.seconds(), 12.0);
     EXPECT_FALSE(shown("@GamePlayManager.levelCompletePanel"));
   }
+}
+
+TEST_F(AutoplayTest, EveryAcceptedFrameRateWins) {
+  // The ends of the accepted range: a frame of a third of a game second strides past the walk's
+  // end points, and at a thousand frames a turn step is smaller than the aiming tolerance. Level 4
+  // carries the bottle across the house to the baby, where a press while still turning lets go of it.
+  struct Case {
+    int level, fps;
+  } cases[] = {{3, 1}, {4, 2}, {4, 6}, {4, 1000}, {3, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.fps) + " fps");
+    startLevel(c.level);
+    LevelAutoplay bot(*world);
+    EXPECT_EQ(play(bot, 200, {}, {}, c.fps), Outcome::Complete) << bot.reason();
+    EXPECT_LE(bot.presses(), 4) << "only the presses a player needs";
+  }
+}
+
+TEST_F(AutoplayTest, TheVariationChangesTheWayAndRepeatsForTheSameSeed) {
+  // Where the player stood each game second of a level played with `variation` in a fresh world
+  // (a world that played before has its clocks and physics steps elsewhere).
+  auto trail = [&](std::uint64_t variation) {
+    TearDown();
+    SetUp();
+    startLevel(1);
+    LevelAutoplayOptions options;
+    options.variation = variation;
+    LevelAutoplay bot(*world, options);
+    std::vector<Vec3> at;
+    int frames = 0;
+    const Outcome o = play(bot, 60, {}, [&] {
+      if (++frames % 60 == 0) at.push_back(world->findWithTag("Player")->position());
+    });
+    EXPECT_EQ(o, Outcome::Complete) << "variation " << variation << ": " << bot.reason();
+    return at;
+  };
+  const std::vector<Vec3> plain = trail(0);
+  EXPECT_EQ(trail(0), plain) << "the plain way repeats";
+  const std::vector<Vec3> seven = trail(7);
+  EXPECT_EQ(trail(7), seven) << "a seed repeats its way";
+  EXPECT_NE(seven, plain);
+  EXPECT_NE(trail(8), seven);
+  // A run's levels each draw their own variation, and no seed other than 0 plays the plain way.
+  EXPECT_NE(levelVariation(7, 1), levelVariation(7, 2));
+  EXPECT_NE(levelVariation(7, 1), levelVariation(8, 1));
+  for (std::uint64_t seed : {1ull, 2ull, 0xFFFFFFFFFFFFFFFFull}) EXPECT_NE(levelVariation(seed, 11), 0u);
 }
 
 TEST_F(AutoplayTest, ARunMovesOnByTheNextLevelButtonPastTheRateUsOffer) {

@@ -96,6 +96,7 @@ TEST_F(GameConsoleTest, MoveKeepsFacingAndStateCommandsCheckTheirInput) {
       {"setstate activeLevel true", false}, {"setstate noSuchField 1", false},
       {"move 1 2", false},                {"teleport NoSuchThing", false},
       {"events -1", false},               {"aim", false},
+      {"setstate activeLevel 2147483647", false}, {"setstate rateUsCount 5", false},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.line)["ok"].get<bool>(), c.ok) << c.line;
   nn::json state = run("state")["state"];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -109,6 +110,24 @@ TEST_F(HorrorDemonTest, LeavingMidSequenceHidesEverythingAndKeepsTheCountedTime)
   const double second = untilShown("Spot1", 1, 4);
   ASSERT_GE(second, 0);
   EXPECT_NEAR(second - first, 2.0, 0.1);
+}
+
+TEST_F(HorrorDemonTest, AnApparitionIndexWrittenPastTheLastEndsTheSequenceWithoutWrapping) {
+  // The console writes any field; an index at or past the last apparition, due to advance, ends it.
+  for (int index : {3, 7, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(index);
+    GameConstants::resetForTests();
+    load("game_horror_demons");
+    place("Player", {0, 0, 0});
+    ASSERT_GE(untilShown("Spot1", 0, 1), 0);
+    auto& demon = *obj("Spot1").getComponent<HorrorDemon>();
+    demon.currentDemon = index;
+    demon.countdownTimer = HorrorDemon::kShowSeconds;
+    frames(2);
+    EXPECT_TRUE(demon.isDone);
+    EXPECT_TRUE(GameConstants::isDemonActive);
+    EXPECT_EQ(shown("Spot1"), -1);
+  }
 }
 
 TEST_F(HorrorDemonTest, OnlyThePlayerCounts) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -285,13 +287,23 @@ TEST_F(MenuTest, PrivacyPanelStatesAndTheBackKey) {
 TEST_F(MenuTest, LocksFollowTheUnlockedCount) {
   struct Case {
     const char* name;
-    int stored;  // -1: absent
+    std::optional<int> stored;  // nullopt: absent
     int unlocked;
   };
-  for (Case c : {Case{"key absent", -1, 1}, Case{"four", 4, 4}, Case{"more than there are levels", 20, 11}}) {
+  const Case cases[] = {
+      {"key absent", std::nullopt, 1},
+      {"four", 4, 4},
+      {"more than there are levels", 20, 11},
+      // A damaged or hostile store: the first level stays open, the largest number opens them all.
+      {"zero", 0, 1},
+      {"negative", -5, 1},
+      {"the lowest number", std::numeric_limits<int>::min(), 1},
+      {"the highest number", std::numeric_limits<int>::max(), 11},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ok("delpref unlockedLevels");
-    if (c.stored >= 0) ok("setpref unlockedLevels " + std::to_string(c.stored));
+    if (c.stored) ok("setpref unlockedLevels " + std::to_string(*c.stored));
     ok("load LevelSelection");
     ok("step");
     for (int level = 1; level <= 11; ++level) {
