@@ -180,8 +180,8 @@ void PreferenceStore::deleteAll() {
 
 nlohmann::json PreferenceStore::all() const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, value] : entries_) {
-    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  for (const auto& entry : entries_) {
+    std::visit([&out, &entry](const auto& v) { out[entry.first] = v; }, entry.second);
   }
   return out;
 }
