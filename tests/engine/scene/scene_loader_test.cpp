@@ -318,9 +318,10 @@ TEST_P(SceneLoaderErrors, NameTheFileAndThePlaceAndKeepTheCurrentScene) {
   world().frame(1 / 60.0);
   EXPECT_EQ(world().activeScene(), "loader_small");
   EXPECT_THAT(namesOf(world().roots()), ElementsAre("Keeper"));
-  EXPECT_EQ(world().find("Keeper"), keeper);
-  EXPECT_NE(keeper->getComponent<LoaderDoor>(), nullptr);
   EXPECT_EQ(moverCreates, 0) << "nothing of the broken scene ran";
+  // Compared before use: had the broken scene loaded, the old object would be gone.
+  ASSERT_EQ(world().find("Keeper"), keeper);
+  EXPECT_NE(keeper->getComponent<LoaderDoor>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
