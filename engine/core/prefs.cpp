@@ -5,13 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <ctime>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 

@@ -9,7 +9,6 @@
 // backup, or from what it could recover of a damaged file of its own version.
 // Main thread only; one store per file.
 #include <filesystem>
-#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
