@@ -1,9 +1,11 @@
 // The nightnursery executable: options, the world, the first scene, then the console loop or the autoplay bot.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "app/options.h"
 #include "engine/console/console.h"
@@ -92,6 +94,12 @@ int run(const nn::AppOptions& options) {
   const std::clock_t cpuStart = std::clock();
   std::ifstream scriptFile;
   if (!options.script.empty()) {
+    // A folder opens like a file and then reads as empty, which would end the run as if it passed.
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+      std::fprintf(stderr, "nightnursery: cannot read script '%s': it is a folder\n", options.script.c_str());
+      return 2;
+    }
     scriptFile.open(options.script);
     if (!scriptFile) {
       std::fprintf(stderr, "nightnursery: cannot read script '%s'\n", options.script.c_str());

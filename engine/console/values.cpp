@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/json_input.h"
+
 namespace nn {
 
 namespace {
@@ -55,12 +57,13 @@ ArgValue parseValue(const Token& t) {
   double d = 0;
   if (parseNumber(s, d)) return {d, false};
   if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
-    try {
-      return {json::parse(s), false};
-    } catch (const json::parse_error&) {
-      throw CommandError("malformed value " + s +
-                         " (write lists and records as JSON, e.g. [1, 2, 3] or {\"a\": true})");
-    }
+    JsonRead read = readJson(s);
+    if (read.ok()) return {std::move(read.value), false};
+    // The value is one line, so its column places the problem in the command line.
+    std::string shown = s.size() > 40 ? s.substr(0, 40) + "..." : s;
+    throw CommandError(fmt::format("malformed value {} at column {}: {} (write lists and records as JSON, e.g. "
+                                   "[1, 2, 3] or {{\"a\": true}})",
+                                   shown, t.column + read.column - 1, read.problem));
   }
   return {s, true};
 }

@@ -1,29 +1,26 @@
 #include "engine/core/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <ctime>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs_format.h"
 
 namespace nn {
 namespace {
 
-constexpr int kFormatVersion = 1;
-// Enough to see what went wrong without flooding the log from a file full of junk.
-constexpr size_t kMaxListedProblems = 5;
-
-using Entries = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+// Far above what settings and progress need; a larger file is not read (it would stall every start).
+constexpr size_t kMaxFileBytes = 4 << 20;
 
 std::string quoted(const std::filesystem::path& path) { return '"' + path.string() + '"'; }
 
@@ -62,27 +59,6 @@ bool isValidUtf8(std::string_view text) {
     i += length;
   }
   return true;
-}
-
-// 0 or an errno value.
-int readWholeFile(const std::filesystem::path& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  text.clear();
-  char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return 0;
 }
 
 // Writes `text` to `path` and flushes it to the device.
@@ -135,88 +111,6 @@ std::string utcStamp() {
   ::gmtime_r(&now, &utc);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
-  return text;
-}
-
-std::string describeNumber(const nlohmann::json& value) {
-  if (value.is_number_float()) return "a number with a fraction (" + value.dump() + ")";
-  return value.dump() + ", outside the integer range";
-}
-
-bool fitsInt(const nlohmann::json& value) {
-  if (value.is_number_unsigned())
-    return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-  if (!value.is_number_integer()) return false;
-  auto n = value.get<std::int64_t>();
-  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-}
-
-struct Parsed {
-  Entries entries;                    // the valid ones
-  std::vector<std::string> problems;  // anything that makes the file damaged
-  std::vector<std::string> notes;     // harmless oddities
-};
-
-Parsed parseContent(const std::string& text) {
-  Parsed out;
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string message = e.what();
-    // Drop the "[json.exception.parse_error.101] " tag; the rest names line and column.
-    if (auto tagEnd = message.find("] "); message.starts_with("[json.") && tagEnd != std::string::npos)
-      message.erase(0, tagEnd + 2);
-    out.problems.push_back(message);
-    return out;
-  }
-  if (!doc.is_object()) {
-    out.problems.push_back(std::string("the top level is ") + doc.type_name() + ", not an object");
-    return out;
-  }
-  auto version = doc.find("version");
-  if (version == doc.end()) {
-    out.problems.push_back("\"version\" is missing");
-  } else if (!version->is_number_integer()) {
-    out.problems.push_back(std::string("\"version\" is ") + version->type_name() + ", not an integer");
-  } else if (*version != kFormatVersion) {
-    out.problems.push_back("unsupported version " + version->dump() + " (this build reads version " +
-                           std::to_string(kFormatVersion) + ")");
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (key != "version" && key != "entries") out.notes.push_back("ignored unknown field \"" + key + "\"");
-  }
-  auto entries = doc.find("entries");
-  if (entries == doc.end()) {
-    out.problems.push_back("\"entries\" is missing");
-    return out;
-  }
-  if (!entries->is_object()) {
-    out.problems.push_back(std::string("\"entries\" is ") + entries->type_name() + ", not an object");
-    return out;
-  }
-  for (const auto& [key, value] : entries->items()) {
-    if (value.is_string()) {
-      out.entries.emplace(key, value.get<std::string>());
-    } else if (fitsInt(value)) {
-      out.entries.emplace(key, value.get<int>());
-    } else if (value.is_number()) {
-      out.problems.push_back("entry \"" + key + "\" is " + describeNumber(value));
-    } else {
-      out.problems.push_back("entry \"" + key + "\" is " + value.type_name() + ", expected an integer or a text");
-    }
-  }
-  return out;
-}
-
-std::string joinProblems(const std::vector<std::string>& problems) {
-  std::string text;
-  for (size_t i = 0; i < problems.size() && i < kMaxListedProblems; ++i) {
-    if (i) text += "; ";
-    text += problems[i];
-  }
-  if (problems.size() > kMaxListedProblems)
-    text += "; and " + std::to_string(problems.size() - kMaxListedProblems) + " more";
   return text;
 }
 
@@ -283,8 +177,8 @@ void PreferenceStore::deleteAll() {
 
 nlohmann::json PreferenceStore::all() const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, value] : entries_) {
-    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  for (const auto& entry : entries_) {
+    std::visit([&out, &entry](const auto& v) { out[entry.first] = v; }, entry.second);
   }
   return out;
 }
@@ -298,10 +192,13 @@ bool PreferenceStore::save() {
   std::string error;
   std::string text;
   try {
-    text = nlohmann::json{{"version", kFormatVersion}, {"entries", all()}}.dump(2) + "\n";
+    text = nlohmann::json{{"version", kPreferenceFormatVersion}, {"entries", all()}}.dump(2) + "\n";
   } catch (const nlohmann::json::exception& e) {
     error = e.what();
   }
+  if (error.empty() && text.size() > kMaxFileBytes)
+    error = "the entries take " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+            " a preference file may hold";
   if (error.empty() && writeFile(text, error)) {
     dirty_ = false;
     return true;
@@ -360,25 +257,45 @@ void PreferenceStore::backUpCurrentFile() {
   }
 }
 
-void PreferenceStore::load() {
+void PreferenceStore::removeLeftovers() {
   for (const char* suffix : {".tmp", ".bak.tmp"}) {
-    std::error_code ec;
-    if (std::filesystem::remove(sibling(suffix), ec) && log_)
-      log_->warning("preferences: removed " + quoted(sibling(suffix)) + " left by an interrupted save");
+    std::filesystem::path leftover = sibling(suffix);
+    struct stat info{};
+    if (::lstat(leftover.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      // Someone else's folder: not ours to delete, but every save fails while it is there.
+      if (log_) log_->error("preferences: the folder " + quoted(leftover) + " is in the way; saves fail until it is removed");
+      continue;
+    }
+    if (::unlink(leftover.c_str()) != 0) {
+      if (log_) log_->error("preferences: cannot remove the leftover " + quoted(leftover) + ": " + errnoText(errno));
+      continue;
+    }
+    // A save that failed (already logged then) or a crash: either way the file holds the last
+    // save that completed, so this is only worth a note.
+    if (log_) log_->info("preferences: removed the leftover " + quoted(leftover) + " of a save that did not complete");
   }
+}
+
+void PreferenceStore::load() {
+  removeLeftovers();
   std::string text;
-  int err = readWholeFile(file_, text);
-  if (err == ENOENT || err == ENOTDIR) return;
-  if (err != 0) {
-    recover("it cannot be read: " + errnoText(err), {});
+  FileRead read = readRegularFile(file_, kMaxFileBytes, text);
+  if (read.status == FileRead::Status::missing) return;
+  if (!read.ok()) {
+    recover(quoted(file_) + " is unusable: " + read.reason(kMaxFileBytes), {});
     return;
   }
-  Parsed parsed = parseContent(text);
+  PreferenceText parsed = parsePreferences(text);
   for (const std::string& note : parsed.notes) {
     if (log_) log_->warning("preferences: " + quoted(file_) + ": " + note);
   }
+  if (parsed.foreign) {
+    recover(quoted(file_) + " is not for this build: " + joinProblems(parsed.problems), {});
+    return;
+  }
   if (!parsed.problems.empty()) {
-    recover(joinProblems(parsed.problems), std::move(parsed.entries));
+    recover(quoted(file_) + " is damaged: " + joinProblems(parsed.problems), std::move(parsed.entries));
     return;
   }
   entries_ = std::move(parsed.entries);
@@ -386,40 +303,65 @@ void PreferenceStore::load() {
   fileText_ = std::move(text);
 }
 
-void PreferenceStore::recover(const std::string& problem, Entries salvaged) {
-  if (log_) log_->error("preferences: " + quoted(file_) + " is damaged: " + problem);
+std::filesystem::path PreferenceStore::keptCopyOf(const std::string& text) const {
+  struct stat current{};
+  if (::lstat(file_.c_str(), &current) != 0) return {};
+  std::error_code ec;
+  std::filesystem::path folder = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
+  const std::string prefix = file_.filename().string() + ".corrupt-";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    struct stat copy{};
+    if (::lstat(entry.path().c_str(), &copy) != 0) continue;
+    if (copy.st_dev == current.st_dev && copy.st_ino == current.st_ino) return entry.path();
+    if (!S_ISREG(current.st_mode) || !S_ISREG(copy.st_mode) || copy.st_size != current.st_size) continue;
+    std::string copyText;
+    if (readRegularFile(entry.path(), kMaxFileBytes, copyText).ok() && copyText == text) return entry.path();
+  }
+  return {};
+}
 
+std::filesystem::path PreferenceStore::keepAside() {
+  std::string text;
+  readRegularFile(file_, kMaxFileBytes, text);
+  if (std::filesystem::path kept = keptCopyOf(text); !kept.empty()) {
+    // The same damage as on an earlier start (its repair could not be saved): one copy is enough.
+    if (log_) log_->warning("preferences: the damaged file is already kept as " + quoted(kept));
+    return kept;
+  }
   // Link rather than move, so the damaged file stays in place until the recovered content
   // replaces it; a crash in between then still finds a file to recover from.
-  std::filesystem::path aside;
   std::string stamp = utcStamp();
-  for (int n = 0; n < 1000 && aside.empty(); ++n) {
+  for (int n = 0; n < 1000; ++n) {
     std::filesystem::path candidate = sibling(".corrupt-" + stamp + (n ? "-" + std::to_string(n) : ""));
     if (::link(file_.c_str(), candidate.c_str()) == 0) {
-      aside = candidate;
-    } else if (errno == EEXIST) {
-      continue;
-    } else {
-      std::error_code ec;
-      if (std::filesystem::exists(candidate, ec)) continue;
-      if (::rename(file_.c_str(), candidate.c_str()) == 0) {
-        aside = candidate;
-      } else {
-        if (log_)
-          log_->error("preferences: cannot keep the damaged file aside as " + quoted(candidate) + ": " +
-                      errnoText(errno));
-        break;
-      }
+      if (log_) log_->warning("preferences: kept the damaged file as " + quoted(candidate));
+      return candidate;
     }
+    if (errno == EEXIST) continue;
+    std::error_code ec;
+    if (std::filesystem::exists(candidate, ec)) continue;
+    if (::rename(file_.c_str(), candidate.c_str()) == 0) {
+      if (log_) log_->warning("preferences: kept the damaged file as " + quoted(candidate));
+      return candidate;
+    }
+    if (log_)
+      log_->error("preferences: cannot keep the damaged file aside as " + quoted(candidate) + ": " + errnoText(errno));
+    break;
   }
-  if (!aside.empty() && log_) log_->warning("preferences: kept the damaged file as " + quoted(aside));
+  return {};
+}
+
+void PreferenceStore::recover(const std::string& problem, PreferenceEntries salvaged) {
+  if (log_) log_->error("preferences: " + problem);
+  std::filesystem::path aside = keepAside();
 
   std::filesystem::path backup = sibling(".bak");
   std::string backupText;
-  int err = readWholeFile(backup, backupText);
+  FileRead read = readRegularFile(backup, kMaxFileBytes, backupText);
   bool restored = false;
-  if (err == 0) {
-    Parsed parsed = parseContent(backupText);
+  if (read.ok()) {
+    PreferenceText parsed = parsePreferences(backupText);
     if (parsed.problems.empty()) {
       entries_ = std::move(parsed.entries);
       restored = true;
@@ -428,14 +370,14 @@ void PreferenceStore::recover(const std::string& problem, Entries salvaged) {
     } else if (log_) {
       log_->warning("preferences: the backup " + quoted(backup) + " is unusable too: " + joinProblems(parsed.problems));
     }
-  } else if (err != ENOENT && log_) {
-    log_->warning("preferences: the backup " + quoted(backup) + " cannot be read: " + errnoText(err));
+  } else if (read.status != FileRead::Status::missing && log_) {
+    log_->warning("preferences: the backup " + quoted(backup) + " is unusable too: " + read.reason(kMaxFileBytes));
   }
   if (!restored) {
     entries_ = std::move(salvaged);
     if (log_)
       log_->warning("preferences: no usable backup; starting with " + countEntries(entries_.size()) +
-                    " read from the damaged file");
+                    " read from the unusable file");
   }
 
   // The damaged file is not a good backup, and writing now means the next start finds

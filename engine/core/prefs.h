@@ -3,14 +3,17 @@
 // small settings. One JSON file per store:
 //   {"version":1,"entries":{"key":value,...}}
 // Saves are crash-safe (temp file, fsync, rename, fsync of the folder), and
-// the previous good file is kept as "<name>.bak". A damaged file is moved
-// aside as "<name>.corrupt-<UTC time>" and the store recovers what it can.
+// the previous good file is kept as "<name>.bak". A damaged file (or one of
+// another version, or anything but a regular file of at most 4 MiB) is kept
+// aside once as "<name>.corrupt-<UTC time>"; the store then starts from the
+// backup, or from what it could recover of a damaged file of its own version.
 // Main thread only; one store per file.
 #include <filesystem>
-#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
+
+#include "engine/core/prefs_format.h"
 
 namespace nn {
 
@@ -50,11 +53,14 @@ class PreferenceStore {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  using Value = std::variant<int, std::string>;
-  using Entries = std::map<std::string, Value, std::less<>>;
+  using Value = PreferenceEntries::mapped_type;
 
   void load();
-  void recover(const std::string& problem, Entries salvaged);
+  void removeLeftovers();
+  // Logs `problem`, keeps the file aside, then takes the backup or else `salvaged`.
+  void recover(const std::string& problem, PreferenceEntries salvaged);
+  std::filesystem::path keepAside();
+  std::filesystem::path keptCopyOf(const std::string& text) const;
   bool writeFile(const std::string& text, std::string& error);
   void backUpCurrentFile();
   void set(const std::string& key, Value value);
@@ -62,7 +68,7 @@ class PreferenceStore {
 
   std::filesystem::path file_;
   Log* log_;
-  Entries entries_;
+  PreferenceEntries entries_;
   bool dirty_ = false;
   // The file on disk holds content this store loaded or saved, so it may become the backup.
   bool fileIsGood_ = false;

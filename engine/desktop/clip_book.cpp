@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_input.h"
+
 namespace nn::audio {
 namespace {
 
@@ -73,25 +75,22 @@ struct Reader {
 }  // namespace
 
 ClipBook ClipBook::parse(std::string_view text, const std::string& source) {
-  json doc;
-  try {
-    doc = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    throw ClipBookError(source + ": not valid JSON: " + e.what());
-  }
-  Reader read{source, ""};
+  JsonRead read = readJson(text, {.comments = true});
+  if (!read.ok()) throw ClipBookError(source + ": not valid JSON at " + read.where());
+  const json& doc = read.value;
+  Reader reader{source, ""};
   if (!doc.is_object() || !doc.contains("clips") || doc.size() != 1 || !doc["clips"].is_array())
-    read.fail("expected {\"clips\": [recipe, ...]}");
+    reader.fail("expected {\"clips\": [recipe, ...]}");
   ClipBook book;
   const json& clips = doc["clips"];
   for (size_t i = 0; i < clips.size(); ++i) {
     const json& e = clips[i];
-    read.where = "clip " + std::to_string(i) + ": ";
+    reader.where = "clip " + std::to_string(i) + ": ";
     const json* name = e.is_object() && e.contains("name") ? &e["name"] : nullptr;
-    if (!name || !name->is_string() || name->get<std::string>().empty()) read.fail("\"name\" must be a non-empty text");
-    read.where = "clip " + std::to_string(i) + " (\"" + name->get<std::string>() + "\"): ";
-    ClipRecipe r = read.recipe(e);
-    if (!book.recipes_.emplace(name->get<std::string>(), std::move(r)).second) read.fail("a second recipe for the same name");
+    if (!name || !name->is_string() || name->get<std::string>().empty()) reader.fail("\"name\" must be a non-empty text");
+    reader.where = "clip " + std::to_string(i) + " (\"" + name->get<std::string>() + "\"): ";
+    ClipRecipe r = reader.recipe(e);
+    if (!book.recipes_.emplace(name->get<std::string>(), std::move(r)).second) reader.fail("a second recipe for the same name");
     book.names_.push_back(name->get<std::string>());
   }
   return book;

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 constexpr size_t kMaxErrors = 20;
 constexpr size_t kMaxObjects = 200000;  // prefabs nested many times over can multiply without bound
+// Object entries within object entries, through children and prefabs; building recurses once per
+// level, so this keeps a hostile file from exhausting the stack.
+constexpr int kMaxNesting = 100;
 
 // One prefab instance between the scene file and the text being read; `outer` leads towards the scene.
 struct Trail {
@@ -178,6 +181,15 @@ class Builder {
       fail(at, ptr, "expected an object {\"name\": ...}, got " + describe(e));
       return nullptr;
     }
+    if (nesting_ >= kMaxNesting) {
+      fail(at, ptr, "objects nested more than " + std::to_string(kMaxNesting) + " deep (through children and prefabs)");
+      return nullptr;
+    }
+    struct Level {
+      int& n;
+      explicit Level(int& depth) : n(++depth) {}
+      ~Level() { --n; }
+    } level(nesting_);
     auto prefab = e.find("prefab");
     bool instance = prefab != e.end();
     for (auto& [key, value] : e.items()) {
@@ -472,6 +484,7 @@ class Builder {
   PathIndex index_;
   GameObject* anchor_ = nullptr;  // of the reference being resolved
   size_t objectCount_ = 0;
+  int nesting_ = 0;  // object() calls under way
 };
 
 }  // namespace

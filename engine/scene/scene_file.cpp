@@ -1,53 +1,21 @@
 #include "engine/scene/scene_file.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/core/file_read.h"
+#include "engine/core/json_input.h"
 
 namespace nn::scene {
 
 namespace fs = std::filesystem;
 
-std::pair<size_t, size_t> lineColumn(std::string_view text, size_t offset) {
-  if (offset > text.size()) offset = text.size();
-  size_t line = 1, lineStart = 0;
-  for (size_t i = 0; i < offset; ++i)
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  size_t column = 1;
-  for (size_t i = lineStart; i < offset; ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;  // continuation bytes share a column
-  return {line, column};
-}
-
-namespace {
-// nlohmann's text starts "[json.exception.parse_error.101] parse error at line 3, column 8: ..."; its
-// column counts bytes, so keep only what follows and put our own position in front.
-std::string parseMessage(const std::string& what) {
-  size_t column = what.find(", column ");
-  if (column != std::string::npos) {
-    size_t colon = what.find(": ", column);
-    if (colon != std::string::npos) return what.substr(colon + 2);
-  }
-  size_t bracket = what.find("] ");
-  return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
-}  // namespace
-
-std::shared_ptr<const SourceFile> parseSource(std::string display, const std::string& text) {
+std::shared_ptr<const SourceFile> parseSource(std::string display, std::string_view text) {
   auto file = std::make_shared<SourceFile>();
   file->display = std::move(display);
-  try {
-    file->doc = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    // e.byte counts from 1 and points at the character that broke the parse.
-    auto [line, column] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    file->doc = nullptr;
-    file->error = file->display + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                  parseMessage(e.what());
-  }
+  JsonRead read = readJson(text, {.comments = true});
+  if (read.ok()) file->doc = std::move(read.value);
+  else
+    file->error = file->display + ":" + std::to_string(read.line) + ":" + std::to_string(read.column) + ": " + read.problem;
   return file;
 }
 
@@ -62,8 +30,11 @@ std::string pointerToken(std::string_view key) {
   return out;
 }
 
+void FileCache::putText(const fs::path& path, std::string_view text) { given_[path.string()] = parseSource(path.string(), text); }
+
 std::shared_ptr<const SourceFile> FileCache::get(const fs::path& path) {
   std::string key = path.string();
+  if (auto it = given_.find(key); it != given_.end()) return it->second;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     entries_.erase(key);
@@ -76,16 +47,15 @@ std::shared_ptr<const SourceFile> FileCache::get(const fs::path& path) {
     return it->second.file;
 
   std::shared_ptr<const SourceFile> file;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  std::string text;
+  FileRead read = readRegularFile(path, kMaxSourceBytes, text);
+  if (!read.ok()) {
     auto failed = std::make_shared<SourceFile>();
     failed->display = key;
-    failed->error = key + ": cannot read the file";
+    failed->error = key + ": " + read.reason(kMaxSourceBytes);
     file = failed;
   } else {
-    file = parseSource(key, text.str());
+    file = parseSource(key, text);
   }
   if (!ec) entries_[key] = Entry{modified, size, file};
   return file;

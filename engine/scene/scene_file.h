@@ -1,14 +1,13 @@
 #pragma once
-// Reading scene and prefab files: JSON with comments, syntax errors reported
-// as file:line:column, and a cache that parses a file again only after it
-// changed on disk.
+// Reading scene and prefab files: JSON with comments, every error of the text
+// reported as file:line:column, and a cache that parses a file again only
+// after it changed on disk.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -24,11 +23,11 @@ struct SourceFile {
   bool ok() const { return error.empty(); }
 };
 
-/// Parses `text` (JSON; // and /* */ comments allowed) read from `display`.
-std::shared_ptr<const SourceFile> parseSource(std::string display, const std::string& text);
+/// The largest scene or prefab file read.
+constexpr size_t kMaxSourceBytes = 16 << 20;
 
-/// Line and column (both from 1; columns count UTF-8 characters) of byte `offset` in `text`.
-std::pair<size_t, size_t> lineColumn(std::string_view text, size_t offset);
+/// Parses `text` (JSON; // and /* */ comments allowed) read from `display`. Never throws.
+std::shared_ptr<const SourceFile> parseSource(std::string display, std::string_view text);
 
 /// One JSON pointer reference token: '~' becomes "~0" and '/' becomes "~1".
 std::string pointerToken(std::string_view key);
@@ -36,8 +35,10 @@ std::string pointerToken(std::string_view key);
 /// Parsed files by path; a file is parsed again when its size or modification time changed.
 class FileCache {
  public:
-  /// The file at `path`, or null when there is no regular file there.
+  /// The file at `path`, or null when there is no file there.
   std::shared_ptr<const SourceFile> get(const std::filesystem::path& path);
+  /// Serves `text` as the file at `path` from now on, whatever the disk holds (for fuzzing and tests).
+  void putText(const std::filesystem::path& path, std::string_view text);
 
  private:
   struct Entry {
@@ -46,6 +47,7 @@ class FileCache {
     std::shared_ptr<const SourceFile> file;
   };
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::string, std::shared_ptr<const SourceFile>> given_;
 };
 
 }  // namespace nn::scene

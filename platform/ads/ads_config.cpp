@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_input.h"
 #include "platform/ads/name_table.h"
 
 namespace nn::adnet {
@@ -142,15 +143,9 @@ const char* viewerName(Viewer v) { return detail::nameIn(kViewerNames, v); }
 std::optional<Viewer> viewerFromName(std::string_view name) { return detail::valueIn<Viewer>(kViewerNames, name); }
 
 AdsConfig parseAdsConfig(std::string_view text, const std::string& source) {
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    throw AdsConfigError(fmt::format("{}: not valid JSON at byte {}", source, e.byte));
-  } catch (const json::exception& e) {
-    // A number too large for a double (1e400) ends the parse here.
-    throw AdsConfigError(fmt::format("{}: not valid JSON: {}", source, e.what()));
-  }
+  JsonRead read = readJson(text);
+  if (!read.ok()) throw AdsConfigError(fmt::format("{}: not valid JSON at {}", source, read.where()));
+  const json& doc = read.value;
   const Reader r(source);
   AdsConfig config;
   r.object(doc, "", {"delivery", "consent", "units", "primary", "secondary"});

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json_input.h"
+
 namespace nn {
 namespace {
 // Anything past a year is a server mistake; it would hold the game back for good.
@@ -73,11 +75,12 @@ ConfigAnswer readConfigAnswer(const HttpAnswer& answer, std::size_t maxBody, Sys
     out.cause = "the answer is larger than the limit of " + std::to_string(maxBody) + " bytes";
     return out;
   }
-  nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
-  if (body.is_discarded()) {
-    out.cause = "the answer is not JSON";
+  JsonRead read = readJson(answer.body);
+  if (!read.ok()) {
+    out.cause = "the answer is not JSON (at " + read.where() + ")";
     return out;
   }
+  nlohmann::json& body = read.value;
   if (!body.is_object()) {
     out.cause = std::string("the answer is a JSON ") + body.type_name() + ", not an object of key -> value";
     return out;

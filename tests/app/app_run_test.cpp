@@ -126,6 +126,7 @@ TEST_F(AppRun, BadOptionsExitTwoWithAMessage) {
       {{"--headless", "--network", "wifi"}, "--network expects none, carrier or lan"},
       {{"--headless", "--script"}, "--script needs a FILE"},
       {{"--headless", "--script", "/nonexistent/script.txt"}, "cannot read script '/nonexistent/script.txt'"},
+      {{"--headless", "--script", NN_FIXTURES_DIR}, "cannot read script '" NN_FIXTURES_DIR "': it is a folder"},
       {{"--headless", "--scene", "NoSuchScene", "--script", "/dev/null"}, "scene 'NoSuchScene' does not exist"},
       {{"--headless", "--ads-config", "/nonexistent/ads.json"}, "--ads-config: /nonexistent/ads.json: cannot be read"},
       {{"--headless", "--ads-config", script(R"({"primary": {"rewarded": {"fill": "maybe"}}})", "ads.json").string()},

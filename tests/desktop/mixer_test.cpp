@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -182,13 +183,24 @@ TEST(MixerWhileClipsAreMade, LoopsStartOnceMadeAndStopBeingLoopsSafely) {
   EXPECT_EQ(m.clips().readyCount(), m.clips().knownCount());
 }
 
+// The device thread mixes while the game starts, moves and stops voices and the worker makes clips:
+// what it hears stays within the soft limit, and the looping voices are heard once made.
 TEST(MixerWhileClipsAreMade, MixingThreadRunsBesideTheGameAndTheWorker) {
   for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     Mixer m(kRate, kRate / 2, gameClips());
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, heard{false}, wild{false};
+    std::atomic<int> mixes{0};
     std::thread device([&] {
       std::vector<float> out(512);
-      while (!done.load()) m.mix(out.data(), 256);
+      while (!done.load()) {
+        m.mix(out.data(), 256);
+        for (float v : out) {
+          if (!std::isfinite(v) || std::fabs(v) > 1.0f) wild = true;
+          if (std::fabs(v) > 0.01f) heard = true;
+        }
+        ++mixes;
+      }
     });
     m.synthesizeInBackground();
     VoiceId id = 1;
@@ -198,9 +210,20 @@ TEST(MixerWhileClipsAreMade, MixingThreadRunsBesideTheGameAndTheWorker) {
       if (id % 3 == 0) m.stop(id - 1);
       ++id;
     }
+    if (round < 2) {
+      // The last round lets the mixer go while its worker may still be busy.
+      // Once every clip is made the loops sound within a few blocks (a minute of audio at most).
+      m.clips().waitUntilFilled();
+      const int from = mixes.load();
+      while (!heard.load() && mixes.load() < from + 2000) std::this_thread::yield();
+    }
     done = true;
     device.join();
-  }  // each mixer goes while its worker may still be busy
+    EXPECT_FALSE(wild.load()) << "a sample was not finite or beyond the soft limit";
+    if (round < 2) {
+      EXPECT_TRUE(heard.load());
+    }
+  }
 }
 
 TEST(FrameStats, NearestRankPercentiles) {

@@ -7,13 +7,30 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/world.h"
 
 namespace nn::test {
 
-/// An empty folder named after the running test (`prefix` keeps suites apart); the caller removes it.
+/// Removes `dir` when the test program ends, so that a folder survives only a crash of the program.
+inline void removeAtExit(const std::filesystem::path& dir) {
+  struct Folders {
+    pid_t owner = ::getpid();  // a forked child leaves them to its parent
+    std::vector<std::filesystem::path> list;
+    ~Folders() {
+      if (::getpid() != owner) return;
+      std::error_code ec;
+      for (const auto& d : list) std::filesystem::remove_all(d, ec);
+    }
+  };
+  static Folders folders;
+  folders.list.push_back(dir);
+}
+
+/// An empty folder named after the running test (`prefix` keeps suites apart); the caller removes
+/// it when done, and the end of the test program removes it in any case.
 inline std::filesystem::path freshDataDir(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
@@ -23,6 +40,7 @@ inline std::filesystem::path freshDataDir(const std::string& prefix) {
       std::filesystem::path(::testing::TempDir()) / ("nn-" + prefix + "-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  removeAtExit(dir);
   return dir;
 }
 

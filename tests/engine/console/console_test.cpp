@@ -272,6 +272,35 @@ TEST_F(ConsoleTest, BadCommandsFailNamingTheProblemAndRunNothing) {
   EXPECT_EQ(world_->activeScene(), "ConsoleFixture");
 }
 
+// Values a fuzzer or an attacker would type: each fails naming the command and the column, and the
+// console stays usable.
+TEST_F(ConsoleTest, HostileValuesFailNamingTheCommandAndTheColumn) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    std::string line, error;
+  } cases[] = {
+      // Only the first 40 characters of the value are repeated.
+      {"set Manager ConsoleProbe.items " + deep,
+       "set: malformed value " + std::string(40, '[') + "... at column 160: nested deeper than 128 levels"},
+      {"call ConsoleProbe.add " + deep, "call: malformed value " + std::string(40, '[') + "... at column 151"},
+      {"setpref nested {\"a\": " + deep + "}",
+       "setpref: malformed value {\"a\": " + std::string(34, '[') + "... at column 149: nested deeper than 128 levels"},
+      {"set Manager ConsoleProbe.items [1e400]", "at column 33: number overflow parsing '1e400'"},
+      {"call ConsoleProbe.add {\"n\": -1e999}", "at column 29: number overflow parsing '-1e999'"},
+      {"set Manager ConsoleProbe.speed 1e400", "'1e400' is not a value for speed"},
+  };
+  const int count = probe().count;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    const std::string message = error(c.line);
+    EXPECT_NE(message.find(c.error), std::string::npos) << message << "\n  want: " << c.error;
+  }
+  EXPECT_EQ(probe().count, count);
+  EXPECT_FALSE(world_->prefs().hasKey("nested"));
+  ok("set Manager ConsoleProbe.count 40");
+  EXPECT_EQ(probe().count, 40);
+}
+
 TEST_F(ConsoleTest, PathsPreferActiveObjectsAndSkipDestroyedOnes) {
   // Hidden comes first in the scene, but the active probe wins; the inactive one is the fallback.
   EXPECT_TRUE(hasFields(ok("get @ConsoleProbe"), {{"path", "Manager"}}));

@@ -30,9 +30,10 @@ TEST(CoreMisuse, StopsADebugBuildWithItsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Made here, not in the child that dies, so that they are removed.
+    TempDir a("-mine");
+    TempDir b("-other");
     auto run = [&] {
-      TempDir a("-mine");
-      TempDir b("-other");
       World mine(testWorldDef(a.path()));
       World other(testWorldDef(b.path()));
       c.misuse(mine, other);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -32,6 +33,8 @@ std::string readText(const fs::path& path) {
 }
 
 void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string quotedPath(const fs::path& path) { return '"' + path.string() + '"'; }
 
 class PreferenceStoreTest : public testing::Test {
  protected:
@@ -230,7 +233,7 @@ TEST_F(PreferenceStoreTest, KeepsThePreviousGoodFileAsBackup) {
   EXPECT_TRUE(filesWith(".tmp").empty());
 }
 
-TEST_F(PreferenceStoreTest, RemovesTempFilesLeftByACrash) {
+TEST_F(PreferenceStoreTest, RemovesTempFilesLeftByAnUnfinishedSave) {
   {
     PreferenceStore store(file(), &log_);
     store.setInt("level", 4);
@@ -242,6 +245,33 @@ TEST_F(PreferenceStoreTest, RemovesTempFilesLeftByACrash) {
   EXPECT_EQ(store.all(), (json{{"level", 4}}));
   EXPECT_TRUE(filesWith(".tmp").empty());
   EXPECT_TRUE(logged(LogLevel::error).empty());
+  // The file holds the last completed save, so nothing was lost that the log should warn about.
+  EXPECT_TRUE(logged(LogLevel::warning).empty()) << logged(LogLevel::warning)[0];
+  ASSERT_EQ(logged(LogLevel::info).size(), 2u);
+  EXPECT_NE(logged(LogLevel::info)[0].find("prefs.json.tmp\" of a save that did not complete"), std::string::npos)
+      << logged(LogLevel::info)[0];
+}
+
+TEST_F(PreferenceStoreTest, AFolderInTheWayOfSavingIsReportedAndLeftAlone) {
+  {
+    PreferenceStore store(file(), &log_);
+    store.setInt("level", 4);
+    ASSERT_TRUE(store.save());
+  }
+  fs::create_directories(dir_ / "prefs.json.tmp" / "inside");
+  PreferenceStore store(file(), &log_);
+  EXPECT_EQ(store.all(), (json{{"level", 4}}));
+  ASSERT_EQ(logged(LogLevel::error).size(), 1u);
+  EXPECT_NE(logged(LogLevel::error)[0].find("the folder \"" + (dir_ / "prefs.json.tmp").string() + "\" is in the way"),
+            std::string::npos)
+      << logged(LogLevel::error)[0];
+  store.setInt("level", 5);
+  EXPECT_FALSE(store.save());
+  EXPECT_NE(logged(LogLevel::error).back().find("prefs.json.tmp"), std::string::npos) << logged(LogLevel::error).back();
+  EXPECT_TRUE(fs::is_directory(dir_ / "prefs.json.tmp" / "inside"));
+  fs::remove_all(dir_ / "prefs.json.tmp");
+  EXPECT_TRUE(store.save()) << "nothing was lost meanwhile";
+  EXPECT_EQ(PreferenceStore(file(), nullptr).getInt("level"), 5);
 }
 
 TEST_F(PreferenceStoreTest, AcceptsExactlyWellFormedUtf8) {
@@ -353,6 +383,18 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NoEntries", R"({"version": 1})", "\"entries\" is missing", json::object()},
         DamageCase{"EntriesNotAnObject", R"({"version": 1, "entries": [1]})", "\"entries\" is array", json::object()},
         DamageCase{"WrongVersion", R"({"version": "1", "entries": {"a": 1}})", "\"version\" is string", json{{"a", 1}}},
+        DamageCase{"NumberTooLargeForADouble", R"({"version":1,"entries":{"ok":2,"bad":1e400}})",
+                   "line 1, column 38: number overflow parsing '1e400'", json::object()},
+        DamageCase{"VersionTooLarge", R"({"version":1e400,"entries":{}})", "line 1, column 12: number overflow",
+                   json::object()},
+        DamageCase{"UnknownFieldTooLarge", "{\"version\":1,\"entries\":{\"a\":1},\n\"x\":-1e400}",
+                   "line 2, column 5: number overflow parsing '-1e400'", json::object()},
+        DamageCase{"NestedTooDeep", R"({"version":1,"entries":{"a":)" + std::string(100000, '[') + "}}",
+                   "line 1, column 155: nested deeper than 128 levels", json::object()},
+        DamageCase{"AnotherVersion", R"({"version": 2, "entries": {"a": 1, "b": "x"}})",
+                   "is not for this build: it is of version 2 (this build reads version 1)", json::object()},
+        DamageCase{"LargerThanTheCap", R"({"version": 1, "entries": {"a": ")" + std::string(5 << 20, 'a') + "\"}}",
+                   "larger than 4194304 bytes", json::object()},
         DamageCase{"WrongValueTypes",
                    R"({"version": 1, "entries": {"good": 3, "text": "ok", "frac": 1.5, "flag": true,)"
                    R"( "list": [1], "huge": 3000000000, "max": 18446744073709551615, "none": null}})",
@@ -384,11 +426,77 @@ TEST_F(PreferenceStoreTest, EveryDamagedCopyIsKept) {
   EXPECT_EQ(contents, (std::vector<std::string>{"broken 0", "broken 1", "broken 2"}));
 }
 
+// Damage whose repair cannot be saved (here a folder blocks every save) is met again on every
+// start; it is kept aside once, not once per start.
+TEST_F(PreferenceStoreTest, DamageMetOnEveryStartIsKeptAsideOnce) {
+  writeText(file(), R"({"version":1,"entries":{"a":1e400}})");
+  writeText(dir_ / "prefs.json.bak", R"({"version":1,"entries":{"b":-1e999}})");
+  fs::create_directories(dir_ / "prefs.json.tmp" / "inside");
+  for (int start = 0; start < 3; ++start) {
+    PreferenceStore store(file(), &log_);
+    EXPECT_EQ(store.all(), json::object());
+  }
+  ASSERT_EQ(filesWith(".corrupt-").size(), 1u);
+  int alreadyKept = 0;
+  for (const std::string& line : logged(LogLevel::warning)) alreadyKept += line.find("already kept as") != std::string::npos;
+  EXPECT_EQ(alreadyKept, 2);
+  fs::remove_all(dir_ / "prefs.json.tmp");
+  { PreferenceStore repaired(file(), &log_); }
+  Log clean;
+  clean.setEcho(false);
+  PreferenceStore store(file(), &clean);
+  EXPECT_EQ(clean.size(), 0u) << clean.lines()[0].text;
+  EXPECT_EQ(filesWith(".corrupt-").size(), 1u);
+}
+
+// What stands at the path may be no file at all: start-up neither blocks nor reads without end.
+TEST_F(PreferenceStoreTest, OnlyARegularFileIsRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const size_t from = log_.size();
+    c.make(file());
+    PreferenceStore store(file(), &log_);
+    ASSERT_GT(log_.size(), from);
+    const LogLine first = log_.lines(from)[0];
+    EXPECT_EQ(first.level, LogLevel::error);
+    EXPECT_NE(first.text.find(quotedPath(file()) + " is unusable: it is not a regular file"), std::string::npos)
+        << first.text;
+    EXPECT_EQ(filesWith(".corrupt-").size(), 1u);
+    store.setInt("a", 1);
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+    EXPECT_EQ(PreferenceStore(file(), nullptr).getInt("a"), 1);
+  }
+}
+
+TEST_F(PreferenceStoreTest, RefusesToWriteAFileItWouldNotReadBack) {
+  PreferenceStore store(file(), &log_);
+  store.setInt("kept", 1);
+  ASSERT_TRUE(store.save());
+  store.setString("huge", std::string(5 << 20, 'x'));
+  EXPECT_FALSE(store.save());
+  EXPECT_TRUE(store.dirty());
+  ASSERT_EQ(logged(LogLevel::error).size(), 1u);
+  EXPECT_NE(logged(LogLevel::error)[0].find("more than the 4194304 a preference file may hold"), std::string::npos)
+      << logged(LogLevel::error)[0];
+  EXPECT_EQ(PreferenceStore(file(), nullptr).all(), (json{{"kept", 1}}));
+  store.deleteKey("huge");
+}
+
 TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAside) {
   fs::create_directories(file() / "inside");
   PreferenceStore store(file(), &log_);
   ASSERT_EQ(logged(LogLevel::error).size(), 1u);
-  EXPECT_NE(logged(LogLevel::error)[0].find("cannot be read"), std::string::npos);
+  EXPECT_NE(logged(LogLevel::error)[0].find("is a folder"), std::string::npos);
   ASSERT_EQ(filesWith(".corrupt-").size(), 1u);
   EXPECT_TRUE(fs::is_directory(filesWith(".corrupt-")[0] / "inside"));
   store.setInt("a", 1);

@@ -101,6 +101,18 @@ TEST_F(SchedulerTest, DelayedCallRunsOnceInTheFirstFrameItIsDue) {
   EXPECT_EQ(world.scheduler().callCount(), 0u);
 }
 
+// In a long frame several calls fall due at once; the earlier due time runs first whatever the
+// order they were made in (it decides, say, whether a success or a failure lands first).
+TEST_F(SchedulerTest, CallsDueInTheSameFrameRunInDueTimeOrder) {
+  pinger(world, "Late")->invoke("ping", 0.09f);
+  pinger(world, "Early")->invoke("ping", 0.01f);
+  pinger(world, "Middle")->invoke("ping", 0.05f);
+  pinger(world, "AlsoMiddle")->invoke("ping", 0.05f);
+  journal().clear();
+  frames(1);
+  EXPECT_THAT(marks(), ElementsAre("Early@1", "Middle@1", "AlsoMiddle@1", "Late@1"));
+}
+
 TEST_F(SchedulerTest, RepeatingCallRunsAtItsIntervalUntilCancelled) {
   Probe* p = pinger(world, "R");
   p->invokeRepeating("ping", 0.1f, 0.2f);

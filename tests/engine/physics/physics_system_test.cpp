@@ -1,5 +1,6 @@
 // The physics component layer as game code meets it: colliders and bodies on
 // scene objects, contact callbacks, ray casts naming objects.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,8 +98,51 @@ TEST_F(PhysicsSystemTest, TriggerEnterStayExitReachBothSides) {
   EXPECT_EQ(zoneLog->seen.front(), "enter:Walker");
   EXPECT_EQ(zoneLog->seen.back(), "exit:Walker");
   for (size_t i = 1; i + 1 < zoneLog->seen.size(); ++i) EXPECT_EQ(zoneLog->seen[i], "stay:Walker");
+  ASSERT_FALSE(walkerLog->seen.empty());
   EXPECT_EQ(walkerLog->seen.front(), "enter:Zone");
   EXPECT_EQ(walkerLog->seen.back(), "exit:Zone");
+}
+
+// A body made of child colliders: what touches a child reaches the body's object too.
+TEST_F(PhysicsSystemTest, ContactsOnAChildColliderReachItsBodysObject) {
+  box("Wall", {3, 1, 0}, {0.2f, 2, 2});
+  nn::GameObject* zone = box("Zone", {-3, 1, 0}, {0.2f, 2, 2});
+  zone->getComponent<nn::BoxCollider>()->isTrigger = true;
+  nn::GameObject* cart = world->createObject("Cart");
+  cart->setPosition({0, 1, 0});
+  cart->addComponent<nn::RigidBody>()->isKinematic = true;
+  auto* cartLog = cart->addComponent<ContactLog>();
+  nn::GameObject* front = box("Front", {0.5f, 1, 0}, {0.4f, 0.4f, 0.4f}, cart);
+  auto* frontLog = front->addComponent<ContactLog>();
+  box("Back", {-0.5f, 1, 0}, {0.4f, 0.4f, 0.4f}, cart);
+  for (int i = 0; i < 30; ++i) {
+    cart->setPosition({0.1f * static_cast<float>(i), 1, 0});
+    frames(1);
+  }
+  EXPECT_EQ(frontLog->seen, std::vector<std::string>{"collision:Wall"});
+  EXPECT_EQ(cartLog->seen, std::vector<std::string>{"collision:Wall"});
+  for (int i = 0; i < 40; ++i) {
+    cart->setPosition({-0.1f * static_cast<float>(i), 1, 0});
+    frames(1);
+  }
+  EXPECT_THAT(cartLog->seen, testing::Contains("enter:Zone")) << "the back child entered the zone";
+}
+
+// Two trigger volumes overlapping never report each other, even when one of them moves.
+TEST_F(PhysicsSystemTest, OverlappingTriggersDoNotReportEachOther) {
+  nn::GameObject* zone = box("Zone", {2, 1, 0}, {1, 2, 1});
+  zone->getComponent<nn::BoxCollider>()->isTrigger = true;
+  auto* zoneLog = zone->addComponent<ContactLog>();
+  nn::GameObject* sensor = box("Sensor", {0, 1, 0}, {0.4f, 0.4f, 0.4f});
+  sensor->getComponent<nn::BoxCollider>()->isTrigger = true;
+  sensor->addComponent<nn::RigidBody>()->isKinematic = true;
+  auto* sensorLog = sensor->addComponent<ContactLog>();
+  for (int i = 0; i <= 40; ++i) {
+    sensor->setPosition({0.1f * static_cast<float>(i), 1, 0});
+    frames(1);
+  }
+  EXPECT_EQ(zoneLog->seen, std::vector<std::string>{});
+  EXPECT_EQ(sensorLog->seen, std::vector<std::string>{});
 }
 
 TEST_F(PhysicsSystemTest, DeactivatedTriggerReceivesNothing) {

@@ -318,9 +318,10 @@ TEST_P(SceneLoaderErrors, NameTheFileAndThePlaceAndKeepTheCurrentScene) {
   world().frame(1 / 60.0);
   EXPECT_EQ(world().activeScene(), "loader_small");
   EXPECT_THAT(namesOf(world().roots()), ElementsAre("Keeper"));
-  EXPECT_EQ(world().find("Keeper"), keeper);
-  EXPECT_NE(keeper->getComponent<LoaderDoor>(), nullptr);
   EXPECT_EQ(moverCreates, 0) << "nothing of the broken scene ran";
+  // Compared before use: had the broken scene loaded, the old object would be gone.
+  ASSERT_EQ(world().find("Keeper"), keeper);
+  EXPECT_NE(keeper->getComponent<LoaderDoor>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,9 +387,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "/objects/0/override/Cap~1Nope:LoaderBox: no object at 'Cap/Nope': 'Cap' has no child 'Nope'",
                     "/objects/0/override/Cap:LoaderBox[2]: prefab 'loader_bottle' has only 2 LoaderBox components "
                     "on 'Cap'"}},
+        BrokenCase{"number_too_large", "loader_bad_huge_number",
+                   {"@/scenes/loader_bad_huge_number.json:3:92: number overflow parsing '1e400'"}},
+        BrokenCase{"number_too_large_in_prefab", "loader_bad_number_in_prefab",
+                   {"@/prefabs/loader_huge_number.json:3:30: number overflow parsing '-1e999' (in the instance at "
+                    "@/scenes/loader_bad_number_in_prefab.json: /objects/1)"}},
+        BrokenCase{"ambiguous_relative_path", "loader_bad_relative_ambiguous",
+                   {"@/prefabs/loader_two_lamps.json: /components/0/target: path './Lamp' is ambiguous: the prefab "
+                    "root 'Room' has 2 children named 'Lamp' (in the instance at "
+                    "@/scenes/loader_bad_relative_ambiguous.json: /objects/0)"}},
         BrokenCase{"abstract_type", "loader_bad_abstract",
                    {"/objects/0/components/0/type: component type 'LoaderShape' is abstract"}}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.label); });
+
+// Nesting without end, in one file or through a chain of prefabs, is refused before the builder
+// recurses that deep (the sanitizers and the stack would end the test program otherwise).
+TEST_F(SceneLoaderTest, NestingWithoutEndIsRefusedNamingTheFileAndThePlace) {
+  fs::path assets = freshDir("assets");
+  world_ = makeWorld(assets);
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"name": "o", "children": [)";
+  writeText(assets / "scenes/deep.json", R"({"scene": "deep", "objects": [)" + deep);
+  // Each prefab nests two objects and an instance of the next: 60 files, 180 levels.
+  for (int i = 0; i < 60; ++i)
+    writeText(assets / ("prefabs/p" + std::to_string(i) + ".json"),
+              R"({"children": [{"name": "a", "children": [{"prefab": "p)" + std::to_string(i + 1) + R"("}]}]})");
+  writeText(assets / "prefabs/p60.json", R"({"name": "end"})");
+  writeText(assets / "scenes/chain.json", R"({"scene": "chain", "objects": [{"prefab": "p0"}]})");
+  writeText(assets / "scenes/fine.json", R"({"scene": "fine", "objects": [{"name": "Fine"}]})");
+  ASSERT_TRUE(world().loadScene("fine"));
+  world().frame(1 / 60.0);
+
+  struct Case {
+    const char* scene;
+    std::string expected;
+  } cases[] = {
+      {"deep", (assets / "scenes/deep.json").string() + ":1:1732: nested deeper than 128 levels of lists and records"},
+      {"chain", (assets / "prefabs/p33.json").string() +
+                    ": objects nested more than 100 deep (through children and prefabs) (in the instance at " +
+                    (assets / "prefabs/p32.json").string() + ": /children/0/children/0, within"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::string error;
+    EXPECT_FALSE(world().loadScene(c.scene, &error));
+    EXPECT_THAT(error, HasSubstr(c.expected));
+    world().frame(1 / 60.0);
+    EXPECT_EQ(world().activeScene(), "fine");
+    EXPECT_THAT(namesOf(world().roots()), ElementsAre("Fine"));
+  }
+  world_.reset();
+  fs::remove_all(assets);
+}
 
 TEST_F(SceneLoaderTest, SourceRefusesNamesThatLeaveItsFolder) {
   auto source = makeJsonSceneSource(NN_FIXTURES_DIR);

@@ -97,10 +97,8 @@ TEST_F(LevelFlowTest, CompletionSavesProgressOnlyWhenItRaisesTheUnlockedCount) {
       EXPECT_EQ(GameConstants::activeLevel, c.level + 1);
       EXPECT_TRUE(GameConstants::isLevelComplete);
       const bool raised = c.expected != c.stored;
-      EXPECT_EQ(w.lines(LogLevel::info, "temp: ").size(), raised ? 1u : 0u);
-      if (raised) {
-        EXPECT_EQ(w.lines(LogLevel::info, "temp: ").front(), "temp: " + std::to_string(c.expected));
-      }
+      EXPECT_EQ(w.lines(LogLevel::info, "temp: "),
+                raised ? std::vector<std::string>{"temp: " + std::to_string(c.expected)} : std::vector<std::string>{});
     }
     // Flushed at once: a later run reads it without the world having saved on exit.
     EXPECT_EQ(storedInt(dir, "unlockedLevels", -1), c.expected);
@@ -324,7 +322,7 @@ TEST_F(LevelFlowTest, QuittingReportsThePlayTimeOfTheScaledClock) {
     FlowWorld w(dir);
     w.startLevel(1);
     w.world.quit();
-    EXPECT_EQ(w.lines(LogLevel::info, "min: ").front(), "min: 0");
+    EXPECT_EQ(w.lines(LogLevel::info, "min: "), std::vector<std::string>{"min: 0"});
     EXPECT_EQ(events(), (std::vector<std::string>{"level_start_level_1", "GameExitted_GamePlay_1"}));
   }
   StateReset::reset();

@@ -107,9 +107,12 @@ TEST(AdsConfigTest, BadFilesAreRefusedWithTheFileAndThePointerOfTheBadValue) {
       {R"({"secondary": {"speed": 2}})",
        R"(/secondary/speed: unknown key (expected "initSeconds", "initFails", "interstitial" or "rewarded"))"},
       {R"({"primary": {"interstitial": {"loadSeconds": 1e400}}})",
-       "not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
-      {R"({"primary": )", "not valid JSON at byte 13"},
-      {"", "not valid JSON at byte 1"},
+       "not valid JSON at line 1, column 46: number overflow parsing '1e400'"},
+      {R"({"primary": )",
+       "not valid JSON at line 1, column 13: syntax error while parsing value - unexpected end of input; expected "
+       "'[', '{', or a literal"},
+      {"", "not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
+           "'[', '{', or a literal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

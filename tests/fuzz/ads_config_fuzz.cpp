@@ -1,4 +1,4 @@
-// Any text given to the configuration parser either parses or throws AdsConfigError.
+// Any text as the ad networks' configuration: it parses or throws AdsConfigError, nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
