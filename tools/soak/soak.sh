@@ -63,7 +63,7 @@ started=$SECONDS
 # Sanitizer reports in the files given.
 reports() { cat "$@" 2>/dev/null | grep -cE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' || true; }
 # The number after "KEY": in a JSON line (empty when absent).
-number() { grep -oE "\"$1\":-?[0-9]+" <<<"$2" | head -1 | cut -d: -f2; }
+number() { grep -oE "\"$1\":-?[0-9]+" <<<"$2" | head -1 | cut -d: -f2 || true; }
 
 # ---- autoplay ----
 echo "soak: autoplay over ${#SWEEP[@]} frame rates and $runs random ones, levels $levels, $jobs at a time" >&2
