@@ -81,6 +81,7 @@ void AdsManager::onStart() {
   if (duplicate_) return;
   if (online()) {
     InitializeSDK();
+    InitializeCindral();
   } else {
     startRoutine(InitializeWithTimeDelay());
     // The startup screen goes on to the main menu without waiting for an app-open ad.

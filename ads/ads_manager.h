@@ -19,6 +19,7 @@
 #include "ads/ad_hook.h"
 #include "ads/tovix_id.h"
 #include "engine/core/main_thread_queue.h"
+#include "platform/analytics/analytics_service.h"
 #include "platform/ads/ads_config.h"
 #include "platform/ads/primary_network.h"
 #include "platform/ads/secondary_network.h"
@@ -50,6 +51,19 @@ class AdsManager : public AdHandler {
   void InitializeAds();
   /// The banners, then the interstitial.
   void InitializeRemainingAds();
+
+  // The analytics and remote-configuration service (ads_manager_remote_config.cpp), started once per
+  // run, only when the device was online at start. All switch writes happen on the main thread.
+  /// The dependency check; when available the user property, collection and the defaults follow.
+  void InitializeCindral();
+  /// Registers the eight defaults; once they are in, the fetch.
+  void InitializeRemoteConfig();
+  /// Fetches fresh values (never a cached answer); FetchComplete runs on the main thread.
+  Task<void> FetchDataAsync();
+  /// Logs the fetch's outcome, then activates and copies the values, or logs why not.
+  void FetchComplete(const Task<void>& fetch);
+  /// Copies the eight values in force into the game state.
+  void DisplayData();
 
   // Interstitial.
   bool IsInterstitialAdReady() override;
@@ -103,6 +117,10 @@ class AdsManager : public AdHandler {
   // Which network is each format's source; exactly one of each pair is true.
   bool Interstitial_HighEcpm = true, LumexAds = false;
   bool RewardVideo_High_Ecpm = true, LumexRewarded = false;
+  /// The analytics service's handle, once its dependency check succeeded.
+  AnalyticsApp app;
+  /// The defaults are registered (nothing reads it).
+  bool isCindralInitialized = false;
 
  private:
   enum Slot { kInterstitialSlot, kRewardedSlot, kRewardedInterstitialSlot, kSlotCount };
@@ -157,6 +175,10 @@ class AdsManager : public AdHandler {
   /// Runs the request's failure once and drops the request.
   void failReward();
   void dropReward();
+
+  // Remote configuration, on whichever thread the service ends its tasks: they reach the manager
+  // only through `post`.
+  static void registerDefaults(AnalyticsService& service, Poster post);
 
   static constexpr float kFirstRetry = 5, kLastRetry = 60;
 

@@ -2,6 +2,8 @@
 // What the ads manager's files share. Internal to ads/.
 #include <string>
 
+#include "platform/analytics/analytics_service.h"
+
 namespace nn {
 
 class World;
@@ -15,6 +17,11 @@ void markAdShowing();
 void loadAppOpenAd();
 /// Writes `line` to the engine's debug log directly (not through the module's switch).
 void debugLine(World& world, const std::string& line);
+
+/// The error line's start when the analytics service's dependencies are not available.
+inline constexpr const char* kCindralDependencyError = "Could not resolve all Cindral dependencies: ";
+/// The dependency check's status as the service names it.
+std::string dependencyCheckName(const Task<DependencyStatus>& check);
 
 }  // namespace adsinternal
 }  // namespace nn

@@ -4,6 +4,7 @@
 
 #include "ads/ad_handler.h"
 #include "ads/ads_manager.h"
+#include "ads/cindral_init.h"
 #include "ads/load_interstitial.h"
 #include "ads/loading_screen.h"
 #include "ads/log_helper.h"
@@ -60,10 +61,14 @@ void addAdsTypes() {
       .field("LumexAds", &M::LumexAds)
       .field("RewardVideo_High_Ecpm", &M::RewardVideo_High_Ecpm)
       .field("LumexRewarded", &M::LumexRewarded)
+      .field("isCindralInitialized", &M::isCindralInitialized)
       .op("InitializeSDK", &M::InitializeSDK)
       .op("InitTovix", &M::InitTovix)
       .op("InitializeAds", &M::InitializeAds)
       .op("InitializeRemainingAds", &M::InitializeRemainingAds)
+      .op("InitializeCindral", &M::InitializeCindral)
+      .op("InitializeRemoteConfig", &M::InitializeRemoteConfig)
+      .op("DisplayData", &M::DisplayData)
       .op("ShowRewardedInterstitial", static_cast<void (M::*)()>(&M::ShowRewardedInterstitial));
   r.add<LoadingScreen, Component>("LoadingScreen").field("aDs", &LoadingScreen::aDs);
   r.add<LoadInterstitial, Component>("LoadInterstitial")
@@ -72,6 +77,7 @@ void addAdsTypes() {
       .field("intLoaded", &LoadInterstitial::intLoaded);
   r.add<LogHelper, Component>("LogHelper");
   r.add<R4MAdHandler, Component>("R4MAdHandler");
+  r.add<CindralInit, Component>("CindralInit");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ads/ads_manager_state.h"
 #include "engine/core/world.h"
+#include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
 
@@ -22,7 +23,9 @@ bool doubleBanner(const AdHandler& manager) {
 
 }  // namespace
 
-void R4MAdHandler::init(bool /*consent*/) {
+void R4MAdHandler::init(bool consent) {
+  // Personalised ads only with the player's consent, from now on.
+  analyticsService().setUserProperty("allow_personalized_ads", consent ? "true" : "false");
   if (GameConstants::firstTimeCheck) return;
   GameConstants::firstTimeCheck = true;
   showBanner();

@@ -23,6 +23,7 @@
 #include "platform/ads/ads_config.h"
 #include "platform/ads/simulated_ads_host.h"
 #include "platform/analytics/analytics_service.h"
+#include "platform/analytics/http_analytics_service.h"
 #include "state/game_world.h"
 
 namespace {
@@ -266,7 +267,17 @@ int main(int argc, char** argv) {
     options->sceneGiven = true;
   }
   nn::AppHooks& hooks = nn::appHooks();
-  hooks.setup = [](nn::World& world, const nn::AppOptions& o) { nn::startGame(world, o.level, o.dataDir); };
+  hooks.setup = [](nn::World& world, const nn::AppOptions& o) {
+    nn::startGame(world, o.level, o.dataDir);
+    // The game talks to the servers given (none: the defaults stand and events stay local); it goes
+    // before the world, whose log and main-thread queue its threads use.
+    nn::HttpAnalyticsDef analytics;
+    analytics.dataDir = o.dataDir;
+    analytics.remoteConfigUrl = o.remoteConfigUrl;
+    analytics.collectorUrl = o.collectorUrl;
+    analytics.log = &world.log();
+    nn::installAnalyticsService(std::make_unique<nn::HttpAnalyticsService>(std::move(analytics)));
+  };
   hooks.addCommands = [](nn::Console& console, nn::World&) { nn::addGameCommands(console); };
   try {
     return run(*options);

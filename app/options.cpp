@@ -6,6 +6,8 @@
 
 #include "state/game_constants.h"
 
+#include "platform/analytics/http_url.h"
+
 namespace nn {
 
 namespace {
@@ -47,6 +49,14 @@ bool parseLevelRange(const std::string& text, int& first, int& last) {
   return true;
 }
 
+// An http or https address; `from` names where it came from in the error.
+bool checkServerUrl(const std::string& from, const std::string& value, std::string& error) {
+  std::string why;
+  if (parseHttpUrl(value, why)) return true;
+  error = from + ": the address " + why;
+  return false;
+}
+
 }  // namespace
 
 EnvLookup processEnvironment() {
@@ -59,6 +69,13 @@ EnvLookup processEnvironment() {
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, const EnvLookup& env, std::string& error) {
   AppOptions o;
   bool levelsGiven = false;
+  // The environment's addresses stand unless an option names another.
+  for (auto [var, field] : {std::pair{"NN_REMOTE_CONFIG_URL", &o.remoteConfigUrl}, {"NN_COLLECTOR_URL", &o.collectorUrl}}) {
+    auto value = env(var);
+    if (!value || value->empty()) continue;
+    if (!checkServerUrl(var, *value, error)) return std::nullopt;
+    *field = *value;
+  }
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -126,6 +143,10 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
       if (!take("a FILE")) return std::nullopt;
       if (value.empty()) return bad("a file name");
       o.adsConfig = value;
+    } else if (name == "--remote-config" || name == "--collector") {
+      if (!take("a URL")) return std::nullopt;
+      if (!checkServerUrl(name, value, error)) return std::nullopt;
+      (name == "--collector" ? o.collectorUrl : o.remoteConfigUrl) = value;
     } else if (name == "--fps") {
       if (!take("a frame rate N")) return std::nullopt;
       if (!parseInt(value, o.fps, 1, 1000)) return bad("frames per second from 1 to 1000");
@@ -182,7 +203,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
 std::string usageText() {
   return R"(usage: nightnursery [--headless] [--script FILE] [--scene NAME] [--level N] [--data-dir DIR]
                     [--seed N] [--network none|carrier|lan] [--ads-config FILE] [--fps N]
-                    [--frames N] [--frame-stats] [--fullscreen]
+                    [--remote-config URL] [--collector URL] [--frames N] [--frame-stats]
+                    [--fullscreen]
        nightnursery --autoplay [--levels A-B] [--headless] [--data-dir DIR] [--seed N] [--fps N] ...
 
   --headless          run without a window; commands come from the script or standard input and
@@ -196,6 +218,10 @@ std::string usageText() {
   --network KIND      reported network reachability: none, carrier or lan (default: lan)
   --ads-config FILE   how the simulated ad networks answer: fills, failures, load times, viewer
                       (JSON, see docs/ads-config.md; default: every format fills after a short load)
+  --remote-config URL the remote-configuration server (http or https; default: none, the
+                      eight switches keep their built-in values); also NN_REMOTE_CONFIG_URL
+  --collector URL     where analytics events are uploaded (http or https; default: none, they
+                      stay in the local record); also NN_COLLECTOR_URL
   --fps N             simulated frames per second (default: 60)
   --frames N          windowed: stop after N frames
   --frame-stats       windowed: print the median, 90th and 99th percentile frame times at the end
@@ -207,7 +233,8 @@ std::string usageText() {
                       also varies the bot's way through each level (the same seed the same way)
   --help              this text
 
-Environment: NN_ASSETS overrides the folder the scenes are read from.
+Environment: NN_ASSETS overrides the folder the scenes are read from; NN_REMOTE_CONFIG_URL and
+NN_COLLECTOR_URL give the servers when the options do not.
 Exit status: 0 when every command succeeded (with --autoplay: every level completed), 1 otherwise,
 2 for bad options.
 )";

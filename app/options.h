@@ -36,6 +36,10 @@ struct AppOptions {
   Reachability network = Reachability::LocalAreaNetwork;
   /// How the simulated ad networks answer (docs/ads-config.md); empty: every format fills.
   std::filesystem::path adsConfig;
+  /// The remote-configuration server (NN_REMOTE_CONFIG_URL); empty: none, the defaults stand.
+  std::string remoteConfigUrl;
+  /// Where analytics events are uploaded (NN_COLLECTOR_URL); empty: they stay in the local record.
+  std::string collectorUrl;
   /// Simulated frames per second.
   int fps = 60;
   /// Windowed: stop after this many frames (0: run until the game quits).
@@ -55,7 +59,8 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 EnvLookup processEnvironment();
 
 /// Parses the arguments after the program name ("--opt VALUE" or "--opt=VALUE"). On a bad option
-/// returns nullopt with `error` naming it. Defaults come from `env` (XDG_DATA_HOME, HOME, NN_ASSETS).
+/// returns nullopt with `error` naming it. Defaults come from `env` (XDG_DATA_HOME, HOME, NN_ASSETS,
+/// NN_REMOTE_CONFIG_URL, NN_COLLECTOR_URL).
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, const EnvLookup& env, std::string& error);
 
 /// The --help text.

@@ -135,6 +135,8 @@ Task<void> RemoteConfig::fetch(std::chrono::milliseconds cacheExpiration) {
   Task<void> task = fetch->source.task();
   const SystemTime now = std::chrono::system_clock::now();
   std::string refusal;
+  // Running without a server is a setting, not a fault: the log says so without a warning.
+  bool warn = true;
   {
     std::lock_guard lock(mutex_);
     if (closing_) {
@@ -149,6 +151,7 @@ Task<void> RemoteConfig::fetch(std::chrono::milliseconds cacheExpiration) {
     if (!url_) {
       info_.lastFetchStatus = LastFetchStatus::failure;
       info_.lastFetchFailureReason = FetchFailureReason::error;
+      warn = !def_.url.empty();
       refusal = def_.url.empty() ? "remote configuration: no address is set; no request made, the defaults stand"
                                  : settingError_ + "; no request made";
     } else if (now < info_.throttledUntil) {
@@ -165,7 +168,7 @@ Task<void> RemoteConfig::fetch(std::chrono::milliseconds cacheExpiration) {
       return task;
     }
   }
-  note(true, refusal);
+  note(warn, refusal);
   fetch->source.fault(refusal);
   return task;
 }

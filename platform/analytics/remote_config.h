@@ -80,7 +80,7 @@ class RemoteConfig {
  public:
   explicit RemoteConfig(RemoteConfigDef def);
   /// Cancels the fetches in flight and waits for their threads.
-  ~RemoteConfig();
+  virtual ~RemoteConfig();
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 
@@ -91,14 +91,15 @@ class RemoteConfig {
 
   /// Replaces the defaults. Faults, changing nothing, on an empty key or a value that is not a
   /// boolean, number or text. Ends before it returns.
-  Task<void> setDefaults(ConfigDefaults defaults);
+  /// Virtual, like info(), so a service can stand in for answers no server gives.
+  virtual Task<void> setDefaults(ConfigDefaults defaults);
   /// Asks the server for values unless the last successful fetch is younger than `cacheExpiration`
   /// (zero: always ask). Completes when values arrived (or the cache served); faults on any failure,
   /// with the info record saying which; is cancelled by cancelFetches().
   Task<void> fetch(std::chrono::milliseconds cacheExpiration);
   /// Puts the fetched values in force; true when that changed what is in force. Ends before it returns.
   Task<bool> activate();
-  ConfigInfo info() const;
+  virtual ConfigInfo info() const;
   ConfigValue getValue(const std::string& key) const;
   /// Cancels every fetch in flight.
   void cancelFetches();

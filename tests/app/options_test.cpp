@@ -104,6 +104,44 @@ TEST(AppOptions, BadOptionsAreNamed) {
   }
 }
 
+TEST(AppOptions, ServerAddressesFromOptionsOrTheEnvironmentAndOnlyHttpOrHttps) {
+  std::string error;
+  auto o = parseOptions({"--remote-config", "http://127.0.0.1:8080/config", "--collector=http://h:9/events"}, kHome,
+                        error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->remoteConfigUrl, "http://127.0.0.1:8080/config");
+  EXPECT_EQ(o->collectorUrl, "http://h:9/events");
+
+  const EnvLookup env = fakeEnv({{"HOME", "/home/ann"},
+                                 {"NN_REMOTE_CONFIG_URL", "http://env/config"},
+                                 {"NN_COLLECTOR_URL", "http://env/events"}});
+  o = parseOptions({"--collector", "http://option/events"}, env, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->remoteConfigUrl, "http://env/config");
+  EXPECT_EQ(o->collectorUrl, "http://option/events") << "the option wins over the environment";
+  o = parseOptions({}, kHome, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->remoteConfigUrl.empty());
+  EXPECT_TRUE(o->collectorUrl.empty());
+
+  struct Bad {
+    std::vector<std::string> args;
+    EnvLookup env;
+    std::string error;
+  } bad[] = {
+      {{"--remote-config", "ftp://h/config"}, kHome, "--remote-config: the address 'ftp://h/config' uses ftp://"},
+      {{"--collector", "file:///tmp/x"}, kHome, "--collector: the address"},
+      {{"--remote-config", "127.0.0.1:80/config"}, kHome, "is not a web address"},
+      {{"--remote-config"}, kHome, "--remote-config needs a URL"},
+      {{"--collector="}, kHome, "--collector: the address"},
+      {{}, fakeEnv({{"HOME", "/h"}, {"NN_COLLECTOR_URL", "gopher://h/"}}), "NN_COLLECTOR_URL: the address"},
+  };
+  for (const Bad& c : bad) {
+    EXPECT_FALSE(parseOptions(c.args, c.env, error)) << c.error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error << "\n  want: " << c.error;
+  }
+}
+
 TEST(AppOptions, AutoplayAndItsLevelRange) {
   struct Good {
     std::vector<std::string> args;
@@ -153,7 +191,8 @@ TEST(AppOptions, AutoplayAndItsLevelRange) {
 TEST(AppOptions, UsageNamesEveryOption) {
   std::string text = usageText();
   for (const char* option : {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network",
-                             "--ads-config", "--fps", "--help", "--autoplay", "--levels"})
+                             "--ads-config", "--fps", "--help", "--autoplay", "--levels", "--remote-config",
+                             "--collector"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
