@@ -1,7 +1,6 @@
 #include "ads/ads_manager.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_manager_internal.h"
@@ -141,8 +140,8 @@ void AdsManager::InitializeAds() {
 void AdsManager::OnInitializationComplete() { LogHelper::LogGAEvent("lumex_advertisement_initialized_done"); }
 
 void AdsManager::OnInitializationFailed(adnet::SecondaryInitError error, const std::string& message) {
-  debugLine(world(), std::string("lumex_advertisement_initialization_failed: ") + adnet::errorName(error) + " - " +
-                         message);
+  debugLine(world(),
+            std::string("lumex_advertisement_initialization_failed: ") + adnet::errorName(error) + " - " + message);
 }
 
 void AdsManager::InitializeRemainingAds() {
@@ -182,10 +181,17 @@ Routine AdsManager::retryLoad(Slot slot, float delay) {
 
 void AdsManager::load(Slot slot) {
   switch (slot) {
-    case kInterstitialSlot: LoadInterstitialAd(); break;
-    case kRewardedSlot: LoadRewardedVideo(); break;
-    case kRewardedInterstitialSlot: LoadRewardedInterstitial(); break;
-    case kSlotCount: break;
+    case kInterstitialSlot:
+      LoadInterstitialAd();
+      break;
+    case kRewardedSlot:
+      LoadRewardedVideo();
+      break;
+    case kRewardedInterstitialSlot:
+      LoadRewardedInterstitial();
+      break;
+    case kSlotCount:
+      break;
   }
 }
 

@@ -19,10 +19,10 @@
 #include "ads/ad_hook.h"
 #include "ads/tovix_id.h"
 #include "engine/core/main_thread_queue.h"
-#include "platform/analytics/analytics_service.h"
 #include "platform/ads/ads_config.h"
 #include "platform/ads/primary_network.h"
 #include "platform/ads/secondary_network.h"
+#include "platform/analytics/analytics_service.h"
 
 namespace nn {
 

@@ -60,8 +60,9 @@ void AdsManager::InitializeRemoteConfig() { registerDefaults(analyticsService(),
 
 void AdsManager::registerDefaults(AnalyticsService& service, Poster post) {
   if (!post.queue) return;
-  service.remoteConfig().setDefaults(remoteSwitchDefaults()).continueWithOnMainThread(
-      *post.queue, [self = post.self](const Task<void>& t) {
+  service.remoteConfig()
+      .setDefaults(remoteSwitchDefaults())
+      .continueWithOnMainThread(*post.queue, [self = post.self](const Task<void>& t) {
         AdsManager* m = self.get();
         if (!m) return;
         if (!t.isCompleted()) {
@@ -77,8 +78,10 @@ void AdsManager::registerDefaults(AnalyticsService& service, Poster post) {
 Task<void> AdsManager::FetchDataAsync() {
   debugLine(world(), "Fetching data...");
   // Zero: every run asks the server, never a cached answer.
-  return analyticsService().remoteConfig().fetch(std::chrono::milliseconds(0)).continueWithOnMainThread(
-      *queue_, [self = Ref<AdsManager>(this)](const Task<void>& t) {
+  return analyticsService()
+      .remoteConfig()
+      .fetch(std::chrono::milliseconds(0))
+      .continueWithOnMainThread(*queue_, [self = Ref<AdsManager>(this)](const Task<void>& t) {
         if (AdsManager* m = self.get()) m->FetchComplete(t);
       });
 }
@@ -111,11 +114,16 @@ void AdsManager::FetchComplete(const Task<void>& fetch) {
         case FetchFailureReason::throttled:
           debugLine(world(), "Fetch throttled until " + dateTimeText(info.throttledUntil));
           break;
-        case FetchFailureReason::error: debugLine(world(), "Fetch failed for unknown reason"); break;
-        case FetchFailureReason::invalid: break;
+        case FetchFailureReason::error:
+          debugLine(world(), "Fetch failed for unknown reason");
+          break;
+        case FetchFailureReason::invalid:
+          break;
       }
       break;
-    case LastFetchStatus::pending: debugLine(world(), "Latest Fetch call still pending."); break;
+    case LastFetchStatus::pending:
+      debugLine(world(), "Latest Fetch call still pending.");
+      break;
   }
 }
 

@@ -176,7 +176,9 @@ void AdsManager::showRewardedVideoStep() {
 
 // ---- rewarded interstitial ----
 
-bool AdsManager::IsRewardedInterstitialAdReady() { return rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded; }
+bool AdsManager::IsRewardedInterstitialAdReady() {
+  return rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded;
+}
 
 void AdsManager::LoadRewardedInterstitial() {
   if (!isTovixInitialized || IsRewardedInterstitialAdReady() || S::riAdStatus == S::Loading) return;

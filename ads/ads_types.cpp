@@ -9,8 +9,8 @@
 #include "ads/loading_screen.h"
 #include "ads/log_helper.h"
 #include "ads/r4m_ad_handler.h"
-#include "engine/runtime/engine_types.h"
 #include "engine/core/type_builder.h"
+#include "engine/runtime/engine_types.h"
 
 namespace nn {
 

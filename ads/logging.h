@@ -1,10 +1,10 @@
 #pragma once
 // The gate in front of the debug log for the ads module's lines.
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <fmt/format.h>
 
 namespace nn {
 
@@ -18,8 +18,7 @@ class Logging {
   static void Log(std::string_view message);
   /// Same, with the value's text form (numbers as fmt prints them).
   template <class T>
-    requires(!std::is_convertible_v<const T&, std::string_view>)
-  static void Log(const T& message) {
+  requires(!std::is_convertible_v<const T&, std::string_view>) static void Log(const T& message) {
     Log(std::string_view(fmt::format("{}", message)));
   }
 };

@@ -1,7 +1,6 @@
 #include "ads/r4m_ad_handler.h"
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_manager_state.h"

@@ -19,19 +19,26 @@ using adnet::Network;
 using adnet::SimulatedAds;
 
 constexpr std::array<Format, adnet::kFormatCount> kFormats = {
-    Format::Interstitial, Format::Rewarded, Format::RewardedInterstitial, Format::AppOpen,
-    Format::Banner1,      Format::Banner2,  Format::Mrec};
+    Format::Interstitial, Format::Rewarded, Format::RewardedInterstitial, Format::AppOpen, Format::Banner1,
+    Format::Banner2,      Format::Mrec};
 
 // The process-wide slot of each format; the app-open ad has none.
 std::optional<AdsLoadingStatus::Value> slotStatus(Format f) {
   switch (f) {
-    case Format::Interstitial: return AdsLoadingStatus::iAdStatus;
-    case Format::Rewarded: return AdsLoadingStatus::rAdStatus;
-    case Format::RewardedInterstitial: return AdsLoadingStatus::riAdStatus;
-    case Format::Banner1: return AdsLoadingStatus::smallBannerStatus;
-    case Format::Banner2: return AdsLoadingStatus::small2ndBannerStatus;
-    case Format::Mrec: return AdsLoadingStatus::mediumBannerStatus;
-    case Format::AppOpen: return std::nullopt;
+    case Format::Interstitial:
+      return AdsLoadingStatus::iAdStatus;
+    case Format::Rewarded:
+      return AdsLoadingStatus::rAdStatus;
+    case Format::RewardedInterstitial:
+      return AdsLoadingStatus::riAdStatus;
+    case Format::Banner1:
+      return AdsLoadingStatus::smallBannerStatus;
+    case Format::Banner2:
+      return AdsLoadingStatus::small2ndBannerStatus;
+    case Format::Mrec:
+      return AdsLoadingStatus::mediumBannerStatus;
+    case Format::AppOpen:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -39,10 +46,14 @@ std::optional<AdsLoadingStatus::Value> slotStatus(Format f) {
 json statusJson(std::optional<AdsLoadingStatus::Value> s) {
   if (!s) return nullptr;
   switch (*s) {
-    case AdsLoadingStatus::NotLoaded: return "NotLoaded";
-    case AdsLoadingStatus::Loading: return "Loading";
-    case AdsLoadingStatus::Loaded: return "Loaded";
-    case AdsLoadingStatus::NoInventory: return "NoInventory";
+    case AdsLoadingStatus::NotLoaded:
+      return "NotLoaded";
+    case AdsLoadingStatus::Loading:
+      return "Loading";
+    case AdsLoadingStatus::Loaded:
+      return "Loaded";
+    case AdsLoadingStatus::NoInventory:
+      return "NoInventory";
   }
   return static_cast<int>(*s);
 }
@@ -133,15 +144,21 @@ class AdCommands {
     }
     json showing = nullptr;
     if (const auto ad = ads_.showing())
-      showing = {{"format", adnet::formatName(ad->format)}, {"network", adnet::networkName(ad->network)}, {"unit", ad->unit}};
+      showing = {
+          {"format", adnet::formatName(ad->format)}, {"network", adnet::networkName(ad->network)}, {"unit", ad->unit}};
     json banners = json::array();
     for (const adnet::BannerRecord& b : ads_.banners())
-      banners.push_back({{"format", adnet::formatName(b.format)}, {"unit", b.unit}, {"anchor", adnet::anchorName(b.anchor)},
-                         {"loaded", b.loaded}, {"visible", b.visible}});
+      banners.push_back({{"format", adnet::formatName(b.format)},
+                         {"unit", b.unit},
+                         {"anchor", adnet::anchorName(b.anchor)},
+                         {"loaded", b.loaded},
+                         {"visible", b.visible}});
     json requests = json::array();
     for (const adnet::RequestRecord& r : ads_.requests())
-      requests.push_back({{"time", roundSeconds(r.time)}, {"network", adnet::networkName(r.network)},
-                          {"format", adnet::formatName(r.format)}, {"unit", r.unit},
+      requests.push_back({{"time", roundSeconds(r.time)},
+                          {"network", adnet::networkName(r.network)},
+                          {"format", adnet::formatName(r.format)},
+                          {"unit", r.unit},
                           {"kind", adnet::requestKindName(r.kind)}});
     return {{"formats", formats}, {"showing", showing}, {"banners", banners}, {"requests", requests}};
   }
@@ -205,7 +222,8 @@ class AdCommands {
   static json clock(const Console::Args& args) {
     needArgs(args, 2, "ads clock +SECONDS");
     const std::string& t = args[1].text;
-    if (t.size() < 2 || t[0] != '+') throw CommandError("ads clock moves forward only: +SECONDS, e.g. +14400; got '" + t + "'");
+    if (t.size() < 2 || t[0] != '+')
+      throw CommandError("ads clock moves forward only: +SECONDS, e.g. +14400; got '" + t + "'");
     const double seconds = numberArg(Token{t.substr(1)}, "SECONDS", 0, 1e9);
     AdsClock::advance(seconds);
     return nullptr;

@@ -1,25 +1,25 @@
 // The nightnursery executable: options, the world, the first scene, then the console loop or the autoplay bot.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
 
+#include "ads/ads_manager.h"
+#include "app/ad_console_commands.h"
 #include "app/options.h"
+#include "app/test_ad_screen.h"
+#include "connectivity/host_bridge.h"
 #include "engine/console/console.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
-#include "connectivity/host_bridge.h"
 #include "engine/desktop/desktop_runtime.h"
+#include "engine/runtime/engine_world.h"
 #include "game/autoplay/autoplay.h"
 #include "game/console/console_commands.h"
 #include "game/level/game_setup.h"
-#include "ads/ads_manager.h"
-#include "app/ad_console_commands.h"
-#include "app/test_ad_screen.h"
 #include "platform/ads/ads_config.h"
 #include "platform/ads/simulated_ads_host.h"
 #include "platform/analytics/analytics_service.h"

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/game_constants.h"
-
 #include "platform/analytics/http_url.h"
+#include "state/game_constants.h"
 
 namespace nn {
 
@@ -70,7 +69,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
   AppOptions o;
   bool levelsGiven = false;
   // The environment's addresses stand unless an option names another.
-  for (auto [var, field] : {std::pair{"NN_REMOTE_CONFIG_URL", &o.remoteConfigUrl}, {"NN_COLLECTOR_URL", &o.collectorUrl}}) {
+  for (auto [var, field] :
+       {std::pair{"NN_REMOTE_CONFIG_URL", &o.remoteConfigUrl}, {"NN_COLLECTOR_URL", &o.collectorUrl}}) {
     auto value = env(var);
     if (!value || value->empty()) continue;
     if (!checkServerUrl(var, *value, error)) return std::nullopt;
@@ -183,7 +183,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
     // The bot starts its own levels and answers to no commands.
     const char* clash = !o.script.empty() ? "--script" : o.level ? "--level" : o.sceneGiven ? "--scene" : nullptr;
     if (clash) {
-      error = std::string("--autoplay plays the levels by itself and takes no ") + clash + " (choose levels with --levels A-B)";
+      error = std::string("--autoplay plays the levels by itself and takes no ") + clash +
+              " (choose levels with --levels A-B)";
       return std::nullopt;
     }
   }

@@ -17,13 +17,20 @@ constexpr double kSlack = 1e-6;
 
 const char* formatTitle(adnet::Format f) {
   switch (f) {
-    case adnet::Format::Interstitial: return "Interstitial";
-    case adnet::Format::Rewarded: return "Rewarded";
-    case adnet::Format::RewardedInterstitial: return "Rewarded interstitial";
-    case adnet::Format::AppOpen: return "App open";
-    case adnet::Format::Banner1: return "Banner 1";
-    case adnet::Format::Banner2: return "Banner 2";
-    case adnet::Format::Mrec: return "Medium rectangle";
+    case adnet::Format::Interstitial:
+      return "Interstitial";
+    case adnet::Format::Rewarded:
+      return "Rewarded";
+    case adnet::Format::RewardedInterstitial:
+      return "Rewarded interstitial";
+    case adnet::Format::AppOpen:
+      return "App open";
+    case adnet::Format::Banner1:
+      return "Banner 1";
+    case adnet::Format::Banner2:
+      return "Banner 2";
+    case adnet::Format::Mrec:
+      return "Medium rectangle";
   }
   return "?";
 }
@@ -77,8 +84,8 @@ OverlayCard TestAdScreen::card() {
   const int whole = static_cast<int>(std::ceil(left - kSlack));
   OverlayCard c;
   c.heading = "TEST AD";
-  c.lines = {formatTitle(ad_->format), std::string("Network: ") + adnet::networkName(ad_->network), "Unit: " + ad_->unit,
-             "Simulated: no real ad network was asked"};
+  c.lines = {formatTitle(ad_->format), std::string("Network: ") + adnet::networkName(ad_->network),
+             "Unit: " + ad_->unit, "Simulated: no real ad network was asked"};
   if (ad_->rewarded) {
     c.notice = left > 0 ? "Reward in " + std::to_string(whole) + " s" : "Reward earned";
     c.noticeHighlighted = left <= 0;

@@ -46,7 +46,7 @@ class TestAdScreen : public WorldSystem {
   adnet::SimulatedAds& ads_;
   TestAdScreenOptions options_;
   std::optional<adnet::ShownAd> ad_;
-  double shownAt_ = 0;      // the world's real clock when it came on screen
+  double shownAt_ = 0;       // the world's real clock when it came on screen
   bool pausedByAd_ = false;  // the ad, not the player, sent the application to the background
 };
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "engine/runtime/engine_types.h"
-#include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/runtime/engine_world.h"
 
 namespace {
 

@@ -46,7 +46,8 @@ void BM_GamePlayLoad(benchmark::State& state) {
   }
   size_t objects = 0;
   state.counters["frames_to_active"] = frames;
-  state.counters["start_frame_ms"] = startFrameSeconds * 1000 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["start_frame_ms"] =
+      startFrameSeconds * 1000 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   if (game.loadAndWait("GamePlay", error)) world.forEachObject([&](nn::GameObject&) { return ++objects, true; });
   state.counters["objects"] = static_cast<double>(objects);
 }
@@ -88,7 +89,8 @@ void BM_GamePlayAimRay(benchmark::State& state) {
   std::vector<nn::Vec3> directions;
   for (int pitch = -60; pitch <= 60; pitch += 20) {
     for (int heading = 0; heading < 360; heading += 15) {
-      const float p = static_cast<float>(pitch) * 3.14159265f / 180, h = static_cast<float>(heading) * 3.14159265f / 180;
+      const float p = static_cast<float>(pitch) * 3.14159265f / 180,
+                  h = static_cast<float>(heading) * 3.14159265f / 180;
       directions.push_back({std::cos(p) * std::sin(h), std::sin(p), std::cos(p) * std::cos(h)});
     }
   }
@@ -101,7 +103,8 @@ void BM_GamePlayAimRay(benchmark::State& state) {
     benchmark::DoNotOptimize(hit);
   }
   state.counters["directions"] = static_cast<double>(directions.size());
-  state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["hit_ratio"] =
+      static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_GamePlayAimRay);
 

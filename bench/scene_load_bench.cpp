@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/runtime/engine_types.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/runtime/engine_world.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/core/type_builder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -35,18 +35,22 @@ fs::path makeAssets(int rooms, size_t& bytes) {
       { "type": "BenchLamp", "brightness": 2, "label": "crate", "target": "./Lid", "path": ["./Lid", "./Side", "."] } ],
     "children": [ { "name": "Lid", "position": [0, 1, 0], "components": [ { "type": "BenchLamp", "target": "." } ] },
                   { "name": "Side", "rotation": [0, 90, 0] } ] })");
-  write(dir / "prefabs/shelf.json", R"({ "name": "Shelf", "components": [ { "type": "BenchLamp", "target": "./A/Lid" } ],
+  write(dir / "prefabs/shelf.json",
+        R"({ "name": "Shelf", "components": [ { "type": "BenchLamp", "target": "./A/Lid" } ],
     "children": [ { "prefab": "crate", "name": "A" }, { "prefab": "crate", "name": "B", "override": { "BenchLamp": { "target": "./A" } } },
                   { "prefab": "crate", "name": "C", "override": { "Lid:BenchLamp": { "brightness": 5 } } } ] })");
   std::string s = "{ \"scene\": \"big\", \"objects\": [\n";
   for (int r = 0; r < rooms; ++r) {
     std::string room = "Room" + std::to_string(r), next = "Room" + std::to_string((r + 1) % rooms);
     s += "{ \"name\": \"" + room + "\", \"position\": [" + std::to_string(r) + ", 0, 0], \"children\": [\n";
-    s += "  { \"name\": \"Lamp\", \"tag\": \"Light\", \"layer\": 3, \"components\": [ { \"type\": \"BenchLamp\", \"brightness\": 0.5, "
-         "\"offset\": [0, 2, 0], \"target\": \"" + next + "/Lamp\", \"path\": [\"" + next + "/Shelf/A\", \"" + room + "/Floor\"] } ] },\n";
+    s += "  { \"name\": \"Lamp\", \"tag\": \"Light\", \"layer\": 3, \"components\": [ { \"type\": \"BenchLamp\", "
+         "\"brightness\": 0.5, "
+         "\"offset\": [0, 2, 0], \"target\": \"" +
+         next + "/Lamp\", \"path\": [\"" + next + "/Shelf/A\", \"" + room + "/Floor\"] } ] },\n";
     s += "  { \"name\": \"Floor\", \"scale\": [10, 1, 10] },\n";
     s += "  { \"prefab\": \"crate\", \"name\": \"Crate1\", \"position\": [1, 0, 0] },\n";
-    s += "  { \"prefab\": \"crate\", \"name\": \"Crate2\", \"override\": { \"BenchLamp\": { \"label\": \"heavy\" } } },\n";
+    s += "  { \"prefab\": \"crate\", \"name\": \"Crate2\", \"override\": { \"BenchLamp\": { \"label\": \"heavy\" } } "
+         "},\n";
     s += "  { \"prefab\": \"shelf\", \"name\": \"Shelf\" } ] }";
     s += r + 1 < rooms ? ",\n" : "\n";
   }
@@ -91,6 +95,12 @@ void BM_LoadLargeScene(benchmark::State& state) {
   state.counters["kB"] = static_cast<double>(bytes) / 1024;
   fs::remove_all(assets);
 }
-BENCHMARK(BM_LoadLargeScene)->ArgNames({"rooms", "cold"})->Args({50, 0})->Args({50, 1})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeScene)
+    ->ArgNames({"rooms", "cold"})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

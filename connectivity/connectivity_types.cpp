@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "connectivity/internet_check.h"
-#include "engine/runtime/engine_types.h"
 #include "engine/core/type_builder.h"
+#include "engine/runtime/engine_types.h"
 
 namespace nn {
 

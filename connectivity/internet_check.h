@@ -13,7 +13,7 @@ namespace nn {
 // The class keeps the name its scenes and the console know it by.
 class internetCheck : public Component {
  public:
-  ObjectRef internetPopup;   ///< the popup, with a retry button bound to RetryInternetCheck
+  ObjectRef internetPopup;  ///< the popup, with a retry button bound to RetryInternetCheck
   float checkInterval = 3;  ///< scaled seconds between two checks; read again before every wait
 
   /// Retry button: online hides the popup at once; offline opens the system's Wi-Fi settings

@@ -70,8 +70,8 @@ std::optional<std::string> parseStoreHost(std::string_view text, std::string& er
     return std::nullopt;
   }
   if (colon != std::string_view::npos) {
-    const bool digits = !port.empty() && port.size() <= 5 &&
-                        port.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits =
+        !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos;
     const int number = digits ? std::stoi(std::string(port)) : 0;
     if (number < 1 || number > 65535) {
       error = "'" + std::string(text) + "' has a bad port (1 to 65535)";

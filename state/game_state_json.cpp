@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/core/reflection.h"
-#include "state/game_constants.h"
 #include "engine/core/type_builder.h"
+#include "state/game_constants.h"
 
 namespace nn {
 

@@ -1,8 +1,7 @@
 #pragma once
 // The shared game state by field name, for the console's state and setstate.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace nn {
 

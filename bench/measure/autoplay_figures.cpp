@@ -65,9 +65,11 @@ std::vector<Figure> measureAutoplay(const MeasureOptions& o) {
   const ChildResult r = runChild(job);
   std::filesystem::remove_all(data);
   std::string error;
-  const std::optional<AutoplaySummary> s = r.started && !r.timedOut && !r.signal ? parseAutoplaySummary(r.out, error) : std::nullopt;
+  const std::optional<AutoplaySummary> s =
+      r.started && !r.timedOut && !r.signal ? parseAutoplaySummary(r.out, error) : std::nullopt;
   if (!s) {
-    const std::string why = r.started && !r.timedOut && !r.signal ? "failed: " + error + " (" + r.failure() + ")" : whyFailed("the autoplay", r);
+    const std::string why = r.started && !r.timedOut && !r.signal ? "failed: " + error + " (" + r.failure() + ")"
+                                                                  : whyFailed("the autoplay", r);
     std::vector<Figure> figures = withoutAutoplay(why);
     figures.push_back(missing(kRssName, "MB", why, Goal::AtMost, kRssTargetMb));
     return figures;
@@ -79,9 +81,10 @@ std::vector<Figure> measureAutoplay(const MeasureOptions& o) {
   std::vector<Figure> figures = {
       cpu > 0 ? measured("autoplay speed, headless", s->seconds / cpu, "x real", Goal::AtLeast, kSpeedTarget,
                          "simulated game seconds per CPU second (user + system) of the whole process")
-              : missing("autoplay speed, headless", "x real", "failed: the autoplay used no measurable CPU time", Goal::AtLeast,
-                        kSpeedTarget),
-      measured("autoplay levels complete", s->complete, "of " + std::to_string(s->levels), Goal::AtLeast, s->levels, outcome),
+              : missing("autoplay speed, headless", "x real", "failed: the autoplay used no measurable CPU time",
+                        Goal::AtLeast, kSpeedTarget),
+      measured("autoplay levels complete", s->complete, "of " + std::to_string(s->levels), Goal::AtLeast, s->levels,
+               outcome),
       measured("autoplay game time", s->seconds, "s"),
       measured("autoplay CPU time", cpu, "s"),
       measured("autoplay CPU time, game's count", s->cpuSeconds, "s"),

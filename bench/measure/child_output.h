@@ -88,10 +88,12 @@ inline std::optional<WindowedStats> parseWindowedStats(std::string_view output, 
   }
   WindowedStats r;
   const char* what = "the frame statistics";
-  if (!detail::number(line, "frames", r.frames, what, error) || !detail::number(line, "median_ms", r.medianMs, what, error) ||
+  if (!detail::number(line, "frames", r.frames, what, error) ||
+      !detail::number(line, "median_ms", r.medianMs, what, error) ||
       !detail::number(line, "p99_ms", r.p99Ms, what, error))
     return std::nullopt;
-  if (line.contains("first_frame_monotonic_ns") && !detail::number(line, "first_frame_monotonic_ns", r.firstFrameNs, what, error))
+  if (line.contains("first_frame_monotonic_ns") &&
+      !detail::number(line, "first_frame_monotonic_ns", r.firstFrameNs, what, error))
     return std::nullopt;
   for (auto [key, out] : {std::pair{"renderer", &r.renderer}, std::pair{"gl_version", &r.glVersion}})
     if (auto it = line.find(key); it != line.end() && it->is_string()) *out = it->get<std::string>();

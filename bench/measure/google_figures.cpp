@@ -30,11 +30,13 @@ const nlohmann::json* findRun(const nlohmann::json& results, const std::string& 
 
 Figure pick(const nlohmann::json& results, const std::string& benchmark, std::string name, const std::string& unit,
             Figure::Goal goal = Figure::Goal::None, double target = 0) {
-  if (results.is_null()) return missing(std::move(name), unit, "failed: the benchmark program did not finish", goal, target);
+  if (results.is_null())
+    return missing(std::move(name), unit, "failed: the benchmark program did not finish", goal, target);
   const nlohmann::json* run = findRun(results, benchmark);
   if (!run) return missing(std::move(name), unit, "skipped: " + benchmark + " was not run", goal, target);
   if (run->value("error_occurred", false))
-    return missing(std::move(name), unit, "failed: " + benchmark + ": " + run->value("error_message", "error"), goal, target);
+    return missing(std::move(name), unit, "failed: " + benchmark + ": " + run->value("error_message", "error"), goal,
+                   target);
   const double value = toUnit(run->value("real_time", 0.0), run->value("time_unit", "ns"), unit);
   return measured(std::move(name), value, unit, goal, target);
 }
@@ -47,7 +49,7 @@ std::vector<Figure> runGoogleBenchmarks(const MeasureOptions& o, nlohmann::json&
   ChildSpec job;
   // Three repetitions and their median: the figures hold up on a machine that is busy with other work.
   job.argv = {o.benchProgram, "--benchmark_out=" + out.string(), "--benchmark_out_format=json",
-               "--benchmark_repetitions=3", "--benchmark_display_aggregates_only=true"};
+              "--benchmark_repetitions=3", "--benchmark_display_aggregates_only=true"};
   job.argv.insert(job.argv.end(), o.benchArgs.begin(), o.benchArgs.end());
   job.passOutput = true;
   job.timeoutSeconds = 600;

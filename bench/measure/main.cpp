@@ -1,12 +1,13 @@
 // nn_measure: every benchmark figure of the game in one report. Runs the in-process benchmarks,
 // the headless autoplay and the windowed game as child processes, prints the table and writes
 // one JSON file with the machine, the figures and the in-process benchmarks' own results.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 #include "bench/measure/machine.h"
 #include "bench/measure/measurements.h"

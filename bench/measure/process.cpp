@@ -88,7 +88,8 @@ ChildResult runChild(const ChildSpec& job) {
     return r;
   }
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-  if (::pipe2(in, O_CLOEXEC) != 0 || (!job.passOutput && (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0))) {
+  if (::pipe2(in, O_CLOEXEC) != 0 ||
+      (!job.passOutput && (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0))) {
     r.error = std::string("cannot make pipes: ") + std::strerror(errno);
     for (int* p : {in, out, err}) closeFd(p[0]), closeFd(p[1]);
     return r;
@@ -129,7 +130,8 @@ ChildResult runChild(const ChildSpec& job) {
     if (job.sampleAnonMemory) r.maxAnonKb = std::max(r.maxAnonKb, anonKb(pid));
     pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     const int waitMs = job.sampleAnonMemory ? 20 : 1000;
-    if (::poll(fds, 3, static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, waitMs))) < 0 && errno != EINTR) break;
+    if (::poll(fds, 3, static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, waitMs))) < 0 && errno != EINTR)
+      break;
     if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t n = ::write(in[1], job.input.data() + written, job.input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
@@ -177,7 +179,7 @@ ChildResult runChild(const ChildSpec& job) {
 
 bool canRun(const std::string& program) {
   auto executable = [](const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
   };
   if (program.find('/') != std::string::npos) return executable(program);
@@ -192,7 +194,8 @@ bool canRun(const std::string& program) {
 std::filesystem::path scratchDir(const std::filesystem::path& parent) {
   std::filesystem::create_directories(parent);
   std::string pattern = (parent / "run-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + parent.string() + ": " + std::strerror(errno));
+  if (!::mkdtemp(pattern.data()))
+    throw std::runtime_error("cannot make a folder in " + parent.string() + ": " + std::strerror(errno));
   return pattern;
 }
 

@@ -9,9 +9,12 @@ namespace {
 
 std::string targetText(const Figure& f) {
   switch (f.goal) {
-    case Figure::Goal::AtLeast: return ">= " + formatValue(f.target);
-    case Figure::Goal::AtMost: return "<= " + formatValue(f.target);
-    case Figure::Goal::None: break;
+    case Figure::Goal::AtLeast:
+      return ">= " + formatValue(f.target);
+    case Figure::Goal::AtMost:
+      return "<= " + formatValue(f.target);
+    case Figure::Goal::None:
+      break;
   }
   return "";
 }
@@ -57,14 +60,17 @@ std::string formatValue(double v) {
 }
 
 std::string formatReport(const nlohmann::ordered_json& m, const std::vector<Figure>& figures) {
-  std::string out = "\nmachine: " + text(m, "cpu") + ", " + text(m, "cores") + " logical cores, " + text(m, "ram_gb") + " GB RAM\n";
+  std::string out =
+      "\nmachine: " + text(m, "cpu") + ", " + text(m, "cores") + " logical cores, " + text(m, "ram_gb") + " GB RAM\n";
   out += "         " + text(m, "kernel") + ", " + text(m, "os") + ", " + text(m, "compiler") + "\n";
-  if (m.contains("gl_renderer")) out += "         OpenGL: " + text(m, "gl_renderer") + ", " + text(m, "gl_version") + "\n";
+  if (m.contains("gl_renderer"))
+    out += "         OpenGL: " + text(m, "gl_renderer") + ", " + text(m, "gl_version") + "\n";
   out += "         load average " + text(m, "load_average") + " at the start\n\n";
 
   size_t nameWidth = 6;
   for (const Figure& f : figures) nameWidth = std::max(nameWidth, f.name.size());
-  out += pad("figure", nameWidth) + "  " + pad("value", 10, true) + "  " + pad("unit", 8) + "  " + pad("target", 10) + "  met?  note\n";
+  out += pad("figure", nameWidth) + "  " + pad("value", 10, true) + "  " + pad("unit", 8) + "  " + pad("target", 10) +
+         "  met?  note\n";
   out += std::string(nameWidth + 46, '-') + "\n";
   std::vector<std::string> notes;
   for (const Figure& f : figures) {
@@ -76,7 +82,8 @@ std::string formatReport(const nlohmann::ordered_json& m, const std::vector<Figu
       if (it == notes.end()) it = notes.insert(notes.end(), f.note);
       met = pad(met, 4) + "  [" + std::to_string(it - notes.begin() + 1) + "]";
     }
-    std::string line = pad(f.name, nameWidth) + "  " + pad(value, 10, true) + "  " + pad(f.unit, 8) + "  " + pad(targetText(f), 10) + "  " + met;
+    std::string line = pad(f.name, nameWidth) + "  " + pad(value, 10, true) + "  " + pad(f.unit, 8) + "  " +
+                       pad(targetText(f), 10) + "  " + met;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\n";
   }

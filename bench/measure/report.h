@@ -23,8 +23,8 @@ struct Figure {
 };
 
 /// A figure with a value.
-Figure measured(std::string name, double value, std::string unit, Figure::Goal goal = Figure::Goal::None, double target = 0,
-                std::string note = "");
+Figure measured(std::string name, double value, std::string unit, Figure::Goal goal = Figure::Goal::None,
+                double target = 0, std::string note = "");
 /// A figure that could not be measured, with the reason ("skipped: ..." or "failed: ...").
 Figure missing(std::string name, std::string unit, std::string reason, Figure::Goal goal = Figure::Goal::None,
                double target = 0);

@@ -1,9 +1,10 @@
 #pragma once
 // A virtual X display for the windowed measurements, started the way a desktop's X server
 // already runs before a game starts: the game is then our own child, measured without a wrapper.
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 namespace nn::bench {
 

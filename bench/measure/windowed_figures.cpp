@@ -30,7 +30,8 @@ struct Names {
 constexpr const char* kCloseObjective = "Canvas/ObjectivePanel/Window/CloseButton";
 
 std::vector<Figure> allMissing(const std::string& reason) {
-  return {missing(kNames.rss, "MB", reason, Goal::AtMost, kRssTargetMb), missing(kNames.anon, "MB", reason),
+  return {missing(kNames.rss, "MB", reason, Goal::AtMost, kRssTargetMb),
+          missing(kNames.anon, "MB", reason),
           missing(kNames.firstDefault, "ms", reason, Goal::AtMost, kFirstFrameTargetMs),
           missing(kNames.firstLevel, "ms", reason, Goal::AtMost, kFirstFrameTargetMs),
           missing(kNames.median, "ms", reason, Goal::AtMost, kFrameBudgetMs),
@@ -54,7 +55,10 @@ WindowedRun runWindowed(const MeasureOptions& o, const VirtualDisplay& display, 
   job.argv = {o.game};
   job.argv.insert(job.argv.end(), args.begin(), args.end());
   job.argv.insert(job.argv.end(), {"--frame-stats", "--data-dir", data.string()});
-  job.env = {{"DISPLAY", display.name()}, {"LP_NUM_THREADS", "2"}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", std::nullopt}};
+  job.env = {{"DISPLAY", display.name()},
+             {"LP_NUM_THREADS", "2"},
+             {"SDL_VIDEODRIVER", "x11"},
+             {"WAYLAND_DISPLAY", std::nullopt}};
   job.timeoutSeconds = 180;
   job.sampleAnonMemory = sampleMemory;
   WindowedRun run{runChild(job), std::nullopt, ""};
@@ -72,7 +76,8 @@ WindowedRun runWindowed(const MeasureOptions& o, const VirtualDisplay& display, 
 }
 
 // Process start to the first presented frame, the median over the starts the options ask for.
-Figure firstFrame(const MeasureOptions& o, const VirtualDisplay& display, const char* name, std::vector<std::string> args) {
+Figure firstFrame(const MeasureOptions& o, const VirtualDisplay& display, const char* name,
+                  std::vector<std::string> args) {
   args.insert(args.end(), {"--frames", "2"});
   std::vector<double> ms;
   for (int i = 0; i < std::max(o.startRuns, 1); ++i) {
@@ -84,8 +89,9 @@ Figure firstFrame(const MeasureOptions& o, const VirtualDisplay& display, const 
     ms.push_back(static_cast<double>(run.stats->firstFrameNs - run.child.startNs) / 1e6);
   }
   std::sort(ms.begin(), ms.end());
-  const std::string runs = ms.size() == 1 ? "one start" : "median of " + std::to_string(ms.size()) + " starts (" +
-                                                             formatValue(ms.front()) + " to " + formatValue(ms.back()) + " ms)";
+  const std::string runs = ms.size() == 1 ? "one start"
+                                          : "median of " + std::to_string(ms.size()) + " starts (" +
+                                                formatValue(ms.front()) + " to " + formatValue(ms.back()) + " ms)";
   return measured(name, ms[(ms.size() - 1) / 2], "ms", Goal::AtMost, kFirstFrameTargetMs,
                   runs + ", from creating the process to its first buffer swap");
 }
@@ -112,15 +118,18 @@ std::vector<Figure> measureWindowed(const MeasureOptions& o, nlohmann::ordered_j
 
   std::vector<Figure> figures = allMissing("");
   const std::string frameCount = std::to_string(o.windowedFrames);
-  const std::string where = " of level 3 at " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", LP_NUM_THREADS=2";
+  const std::string where =
+      " of level 3 at " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", LP_NUM_THREADS=2";
   // The popup stays open for the whole run: the heaviest interface a level shows, and the memory.
   WindowedRun popup = runWindowed(o, *display, {"--level", "3", "--frames", frameCount}, true);
   if (popup.stats) {
-    const std::string how = std::to_string(popup.stats->frames) + " frames" + where + ", the objective popup never closed";
+    const std::string how =
+        std::to_string(popup.stats->frames) + " frames" + where + ", the objective popup never closed";
     figures[0] = measured(kNames.rss, megabytes(popup.child.maxRssKb), "MB", Goal::AtMost, kRssTargetMb, how);
-    figures[1] = measured(kNames.anon, megabytes(popup.child.maxAnonKb), "MB", Goal::None, 0,
-                          "heap and private mappings, sampled every 20 ms; the rest of the RSS is mapped library files, "
-                          "most of them the software renderer's");
+    figures[1] =
+        measured(kNames.anon, megabytes(popup.child.maxAnonKb), "MB", Goal::None, 0,
+                 "heap and private mappings, sampled every 20 ms; the rest of the RSS is mapped library files, "
+                 "most of them the software renderer's");
     figures[6] = measured(kNames.popupMedian, popup.stats->medianMs, "ms", Goal::AtMost, kFrameBudgetMs, how);
     figures[7] = measured(kNames.popupP99, popup.stats->p99Ms, "ms", Goal::AtMost, kFrameBudgetMs, how);
     if (!popup.stats->renderer.empty()) machine["gl_renderer"] = popup.stats->renderer;
@@ -132,7 +141,8 @@ std::vector<Figure> measureWindowed(const MeasureOptions& o, nlohmann::ordered_j
   if (auto script = playingScript(o, o.windowedFrames, playError)) {
     WindowedRun play = runWindowed(o, *display, {"--level", "3", "--frames", frameCount, "--script", script->string()});
     if (play.stats) {
-      const std::string how = std::to_string(play.stats->frames) + " frames" + where + ", after its objective popup was closed";
+      const std::string how =
+          std::to_string(play.stats->frames) + " frames" + where + ", after its objective popup was closed";
       figures[4] = measured(kNames.median, play.stats->medianMs, "ms", Goal::AtMost, kFrameBudgetMs, how);
       figures[5] = measured(kNames.p99, play.stats->p99Ms, "ms", Goal::AtMost, kFrameBudgetMs, how);
     } else {

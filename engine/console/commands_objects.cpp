@@ -1,14 +1,14 @@
 // Commands that read and write scene objects and their components through the reflection table.
-#include <vector>
-
 #include <fmt/format.h>
+
+#include <vector>
 
 #include "engine/console/builtin_commands.h"
 #include "engine/console/console.h"
 #include "engine/console/paths.h"
 #include "engine/console/values.h"
-#include "engine/media/animator.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/ui/graphics.h"
 
 namespace nn {

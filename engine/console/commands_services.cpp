@@ -4,9 +4,9 @@
 #include "engine/console/builtin_commands.h"
 #include "engine/console/console.h"
 #include "engine/console/values.h"
-#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/media/audio.h"
 
 namespace nn {
 

@@ -61,9 +61,10 @@ ArgValue parseValue(const Token& t) {
     if (read.ok()) return {std::move(read.value), false};
     // The value is one line, so its column places the problem in the command line.
     std::string shown = s.size() > 40 ? s.substr(0, 40) + "..." : s;
-    throw CommandError(fmt::format("malformed value {} at column {}: {} (write lists and records as JSON, e.g. "
-                                   "[1, 2, 3] or {{\"a\": true}})",
-                                   shown, t.column + read.column - 1, read.problem));
+    throw CommandError(
+        fmt::format("malformed value {} at column {}: {} (write lists and records as JSON, e.g. "
+                    "[1, 2, 3] or {{\"a\": true}})",
+                    shown, t.column + read.column - 1, read.problem));
   }
   return {s, true};
 }

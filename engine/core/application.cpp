@@ -11,9 +11,12 @@ namespace nn {
 
 const char* reachabilityName(Reachability r) {
   switch (r) {
-    case Reachability::NotReachable: return "none";
-    case Reachability::CarrierData: return "carrier";
-    case Reachability::LocalAreaNetwork: return "lan";
+    case Reachability::NotReachable:
+      return "none";
+    case Reachability::CarrierData:
+      return "carrier";
+    case Reachability::LocalAreaNetwork:
+      return "lan";
   }
   return "none";
 }
@@ -34,8 +37,10 @@ bool isWebUrl(const std::string& url) {
 std::string printable(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
-    else out += static_cast<char>(c);
+    if (c < 0x20 || c == 0x7f)
+      out += fmt::format("\\x{:02x}", c);
+    else
+      out += static_cast<char>(c);
   }
   return out;
 }

@@ -92,7 +92,7 @@ class Component {
   const TypeInfo* type_ = nullptr;
   AliveToken alive_ = makeAliveToken();
   bool enabled_ = true;
-  bool created_ = false;       // onCreate ran
+  bool created_ = false;          // onCreate ran
   bool notifiedEnabled_ = false;  // onEnable ran without a matching onDisable
   bool started_ = false;
   bool pendingDestroy_ = false;
@@ -133,8 +133,10 @@ struct CallbackProbe : T {
 /// The FrameCallbacks bits component type T overrides (all of them for a final class).
 template <class T>
 constexpr unsigned frameCallbacksOf() {
-  if constexpr (std::is_final_v<T>) return kAllFrameCallbacks;
-  else return detail::CallbackProbe<T>::mask();
+  if constexpr (std::is_final_v<T>)
+    return kAllFrameCallbacks;
+  else
+    return detail::CallbackProbe<T>::mask();
 }
 
 }  // namespace nn

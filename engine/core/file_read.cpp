@@ -12,12 +12,18 @@ namespace nn {
 
 std::string FileRead::reason(std::size_t maxBytes) const {
   switch (status) {
-    case Status::ok: return "";
-    case Status::missing: return "it does not exist";
-    case Status::notRegular: return "it is not a regular file";
-    case Status::folder: return "it is a folder, not a file";
-    case Status::tooLarge: return "it is larger than " + std::to_string(maxBytes) + " bytes";
-    case Status::failed: return "it cannot be read: " + std::error_code(err, std::generic_category()).message();
+    case Status::ok:
+      return "";
+    case Status::missing:
+      return "it does not exist";
+    case Status::notRegular:
+      return "it is not a regular file";
+    case Status::folder:
+      return "it is a folder, not a file";
+    case Status::tooLarge:
+      return "it is larger than " + std::to_string(maxBytes) + " bytes";
+    case Status::failed:
+      return "it cannot be read: " + std::error_code(err, std::generic_category()).message();
   }
   return "";
 }
@@ -34,7 +40,7 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0) return {FileRead::Status::failed, errno};
   if (S_ISDIR(info.st_mode)) return {FileRead::Status::folder};
   if (!S_ISREG(info.st_mode)) return {FileRead::Status::notRegular};

@@ -28,8 +28,7 @@ class Ref {
     if (target) alive_ = target->aliveToken();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   /// The target, or null when not set or destroyed.
   T* get() const { return alive_.expired() ? nullptr : ptr_; }

@@ -3,11 +3,10 @@
 // the JSON library comes back as a message with its line and column instead of an exception, and
 // nesting is limited, so no later walk over the value can run out of stack.
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace nn {
 

@@ -1,13 +1,13 @@
 #pragma once
 // The developer log: info, warning and error lines to stderr, to a log file
 // in the data directory and to an in-memory buffer the console reads.
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace nn {
 

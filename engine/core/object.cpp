@@ -45,20 +45,18 @@ void GameObject::setPosition(Vec3 world) {
   touch();
 }
 
-Quat GameObject::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quat GameObject::rotation() const {
+  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
 
 void GameObject::setRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
   touch();
 }
 
-Vec3 GameObject::lossyScale() const {
-  return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vec3 GameObject::lossyScale() const { return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_; }
 
-Vec3 GameObject::transformPoint(Vec3 local) const {
-  return position() + rotation() * Vec3::scale(lossyScale(), local);
-}
+Vec3 GameObject::transformPoint(Vec3 local) const { return position() + rotation() * Vec3::scale(lossyScale(), local); }
 
 Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
   Vec3 p = rotation().inverse() * (world - position());
@@ -76,7 +74,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   if (parent == parent_) return;
   NN_ASSERT(!parent || parent->world_ == world_, "the new parent belongs to another world");
   if (parent && parent->world_ != world_) return;  // the hierarchies of two worlds never mix
-  if (parent && parent->isDescendantOf(*this)) throw std::logic_error("cannot parent '" + name_ + "' under its own child");
+  if (parent && parent->isDescendantOf(*this))
+    throw std::logic_error("cannot parent '" + name_ + "' under its own child");
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();

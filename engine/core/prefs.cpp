@@ -6,11 +6,10 @@
 
 #include <cerrno>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
@@ -197,8 +196,8 @@ bool PreferenceStore::save() {
     error = e.what();
   }
   if (error.empty() && text.size() > kMaxFileBytes)
-    error = "the entries take " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
-            " a preference file may hold";
+    error = "the entries take " + std::to_string(text.size()) + " bytes, more than the " +
+            std::to_string(kMaxFileBytes) + " a preference file may hold";
   if (error.empty() && writeFile(text, error)) {
     dirty_ = false;
     return true;
@@ -260,11 +259,12 @@ void PreferenceStore::backUpCurrentFile() {
 void PreferenceStore::removeLeftovers() {
   for (const char* suffix : {".tmp", ".bak.tmp"}) {
     std::filesystem::path leftover = sibling(suffix);
-    struct stat info{};
+    struct stat info {};
     if (::lstat(leftover.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       // Someone else's folder: not ours to delete, but every save fails while it is there.
-      if (log_) log_->error("preferences: the folder " + quoted(leftover) + " is in the way; saves fail until it is removed");
+      if (log_)
+        log_->error("preferences: the folder " + quoted(leftover) + " is in the way; saves fail until it is removed");
       continue;
     }
     if (::unlink(leftover.c_str()) != 0) {
@@ -304,14 +304,14 @@ void PreferenceStore::load() {
 }
 
 std::filesystem::path PreferenceStore::keptCopyOf(const std::string& text) const {
-  struct stat current{};
+  struct stat current {};
   if (::lstat(file_.c_str(), &current) != 0) return {};
   std::error_code ec;
   std::filesystem::path folder = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
   const std::string prefix = file_.filename().string() + ".corrupt-";
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.path().filename().string().starts_with(prefix)) continue;
-    struct stat copy{};
+    struct stat copy {};
     if (::lstat(entry.path().c_str(), &copy) != 0) continue;
     if (copy.st_dev == current.st_dev && copy.st_ino == current.st_ino) return entry.path();
     if (!S_ISREG(current.st_mode) || !S_ISREG(copy.st_mode) || copy.st_size != current.st_size) continue;

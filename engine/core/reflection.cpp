@@ -1,26 +1,38 @@
-#include "engine/core/type_builder.h"
-
 #include <cstdlib>
 
 #include "engine/core/object.h"
+#include "engine/core/type_builder.h"
 
 namespace nn {
 
 const char* fieldKindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "integer";
-    case FieldKind::Float: return "number";
-    case FieldKind::Text: return "text";
-    case FieldKind::Vec2: return "2-vector [x, y]";
-    case FieldKind::Vec3: return "3-vector [x, y, z]";
-    case FieldKind::Color: return "colour [r, g, b(, a)] or \"#RRGGBB(AA)\"";
-    case FieldKind::Rotation: return "rotation [x, y, z] in degrees";
-    case FieldKind::Enum: return "enum member name";
-    case FieldKind::Object: return "object path";
-    case FieldKind::Component: return "object path (of an object with the component)";
-    case FieldKind::List: return "list";
-    case FieldKind::Record: return "record {\"member\": \"text\", ...}";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "integer";
+    case FieldKind::Float:
+      return "number";
+    case FieldKind::Text:
+      return "text";
+    case FieldKind::Vec2:
+      return "2-vector [x, y]";
+    case FieldKind::Vec3:
+      return "3-vector [x, y, z]";
+    case FieldKind::Color:
+      return "colour [r, g, b(, a)] or \"#RRGGBB(AA)\"";
+    case FieldKind::Rotation:
+      return "rotation [x, y, z] in degrees";
+    case FieldKind::Enum:
+      return "enum member name";
+    case FieldKind::Object:
+      return "object path";
+    case FieldKind::Component:
+      return "object path (of an object with the component)";
+    case FieldKind::List:
+      return "list";
+    case FieldKind::Record:
+      return "record {\"member\": \"text\", ...}";
   }
   return "value";
 }
@@ -128,15 +140,22 @@ std::string recordMembers(const RecordInfo& info) {
 
 std::string describe(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "bool " + v.dump();
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "bool " + v.dump();
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "number " + v.dump();
-    case json::value_t::string: return "text " + v.dump();
-    case json::value_t::array: return "list " + v.dump().substr(0, 40);
-    case json::value_t::object: return "object " + v.dump().substr(0, 40);
-    default: return v.dump();
+    case json::value_t::number_float:
+      return "number " + v.dump();
+    case json::value_t::string:
+      return "text " + v.dump();
+    case json::value_t::array:
+      return "list " + v.dump().substr(0, 40);
+    case json::value_t::object:
+      return "object " + v.dump().substr(0, 40);
+    default:
+      return v.dump();
   }
 }
 
@@ -150,7 +169,9 @@ Color parseColor(const json& v) {
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!ok) throw FieldError("colour must be \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
-    auto channel = [&](size_t at) { return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto channel = [&](size_t at) {
+      return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     return {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
   }
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) fieldTypeError(FieldKind::Color, v);

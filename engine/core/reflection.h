@@ -5,6 +5,7 @@
 // forward declarations come with this header (the builder brings the rest).
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,8 +13,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -74,8 +73,8 @@ struct TypeInfo;
 struct FieldInfo {
   std::string name;
   FieldKind kind;
-  FieldKind element = FieldKind::Bool;  // for lists: the kind of the entries
-  const EnumInfo* enumInfo = nullptr;   // for enums (and lists of them)
+  FieldKind element = FieldKind::Bool;     // for lists: the kind of the entries
+  const EnumInfo* enumInfo = nullptr;      // for enums (and lists of them)
   const RecordInfo* recordInfo = nullptr;  // for records (and lists of them)
   std::function<json(const Component&, const RefContext&)> get;
   /// Throws FieldError naming what is wrong with the value.

@@ -57,7 +57,7 @@ struct Codec {
 
 /// A record of texts (RecordTraits): an object whose keys are members and whose values are texts.
 template <class R>
-  requires requires { RecordTraits<R>::member(std::size_t{0}); }
+requires requires { RecordTraits<R>::member(std::size_t{0}); }
 struct Codec<R> {
   static constexpr FieldKind kind = FieldKind::Record;
   static void describe(FieldInfo& f) { f.recordInfo = &RecordTraits<R>::info(); }
@@ -69,12 +69,14 @@ struct Codec<R> {
   }
   static void set(R& out, const json& v, const RefContext&) {
     const RecordInfo& info = RecordTraits<R>::info();
-    if (!v.is_object()) throw FieldError("expected a " + info.name + " record {\"member\": \"text\", ...}, got " + detail::describe(v));
+    if (!v.is_object())
+      throw FieldError("expected a " + info.name + " record {\"member\": \"text\", ...}, got " + detail::describe(v));
     R result = out;
     for (auto it = v.begin(); it != v.end(); ++it) {
       std::size_t i = 0;
       while (i < info.members.size() && info.members[i] != it.key()) ++i;
-      if (i == info.members.size()) throw FieldError("'" + it.key() + "' is not a member of " + info.name + recordMembers(info));
+      if (i == info.members.size())
+        throw FieldError("'" + it.key() + "' is not a member of " + info.name + recordMembers(info));
       if (!it.value().is_string())
         throw FieldError(info.name + "." + it.key() + ": expected text, got " + detail::describe(it.value()));
       result.*RecordTraits<R>::member(i) = it.value().template get<std::string>();
@@ -182,13 +184,10 @@ struct Codec<ObjectRef> {
 };
 
 template <class C>
-  requires(!std::is_same_v<C, GameObject>)
-struct Codec<Ref<C>> {
+requires(!std::is_same_v<C, GameObject>) struct Codec<Ref<C>> {
   static constexpr FieldKind kind = FieldKind::Component;
   static void describe(FieldInfo&) {}
-  static json get(const Ref<C>& r, const RefContext& ctx) {
-    return objectPath(r ? &objectOf(*r.get()) : nullptr, ctx);
-  }
+  static json get(const Ref<C>& r, const RefContext& ctx) { return objectPath(r ? &objectOf(*r.get()) : nullptr, ctx); }
   static void set(Ref<C>& out, const json& v, const RefContext& ctx) {
     GameObject* o = resolveRef(v, ctx);
     if (!o) {

@@ -1,7 +1,6 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
@@ -76,9 +75,15 @@ bool Scheduler::step(Entry& e) {
 void Scheduler::arm(Entry& e) {
   const Clock& clock = world_.clock();
   switch (e.routine.promise().wait) {
-    case Routine::Wait::Scaled: e.until = clock.time() + e.routine.promise().duration; break;
-    case Routine::Wait::Real: e.until = clock.realTime() + e.routine.promise().duration; break;
-    default: e.until = 0; break;
+    case Routine::Wait::Scaled:
+      e.until = clock.time() + e.routine.promise().duration;
+      break;
+    case Routine::Wait::Real:
+      e.until = clock.realTime() + e.routine.promise().duration;
+      break;
+    default:
+      e.until = 0;
+      break;
   }
   e.frame = clock.frameCount();
 }
@@ -90,9 +95,8 @@ void Scheduler::run() {
   std::vector<Call> due;
   for (Call& c : calls_)
     if (!c.cancelled && c.due <= now + kSlack) due.push_back(c);
-  std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   for (const Call& d : due) {
     auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.order == d.order; });
     if (it == calls_.end() || it->cancelled || it->alive.expired()) continue;
@@ -116,9 +120,15 @@ void Scheduler::run() {
     if (!e.owner || e.alive.expired()) continue;
     bool ready = false;
     switch (e.routine.promise().wait) {
-      case Routine::Wait::Scaled: ready = clock.time() >= e.until - kSlack; break;
-      case Routine::Wait::Real: ready = clock.realTime() >= e.until - kSlack; break;
-      default: ready = clock.frameCount() > e.frame; break;
+      case Routine::Wait::Scaled:
+        ready = clock.time() >= e.until - kSlack;
+        break;
+      case Routine::Wait::Real:
+        ready = clock.realTime() >= e.until - kSlack;
+        break;
+      default:
+        ready = clock.frameCount() > e.frame;
+        break;
     }
     if (ready && !step(routines_[i])) routines_[i].owner = nullptr;
   }

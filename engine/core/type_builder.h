@@ -109,9 +109,12 @@ class TypeBuilder {
   }
   template <class Arg>
   static ArgKind argKindOf() {
-    if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<Arg, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<Arg, float>) return ArgKind::Float;
+    if constexpr (std::is_same_v<Arg, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_same_v<Arg, int>)
+      return ArgKind::Int;
+    else if constexpr (std::is_same_v<Arg, float>)
+      return ArgKind::Float;
     else {
       static_assert(std::is_same_v<Arg, std::string>, "argument must be bool, int, float or std::string");
       return ArgKind::Text;
@@ -119,8 +122,10 @@ class TypeBuilder {
   }
   template <class R>
   static ResultKind resultKindOf() {
-    if constexpr (std::is_same_v<R, bool>) return ResultKind::Bool;
-    else if constexpr (std::is_same_v<R, float>) return ResultKind::Float;
+    if constexpr (std::is_same_v<R, bool>)
+      return ResultKind::Bool;
+    else if constexpr (std::is_same_v<R, float>)
+      return ResultKind::Float;
     else {
       static_assert(std::is_void_v<R>, "operations return nothing, bool or float");
       return ResultKind::None;

@@ -21,8 +21,8 @@ World::World(WorldDef def) : def_(std::move(def)), random_(def_.seed), app_(log_
   app_.setScreenSize(def_.screenWidth, def_.screenHeight);
   scheduler_ = std::make_unique<Scheduler>(*this);
   if (!def_.dataDir.empty()) log_.setFile(def_.dataDir / "log.txt");
-  prefs_ = std::make_unique<PreferenceStore>(def_.dataDir.empty() ? std::filesystem::path() : def_.dataDir / "prefs.json",
-                                             &log_);
+  prefs_ = std::make_unique<PreferenceStore>(
+      def_.dataDir.empty() ? std::filesystem::path() : def_.dataDir / "prefs.json", &log_);
 }
 
 World::~World() {
@@ -256,8 +256,10 @@ auto firstPreferActive(const World& w, Match match) {
     if (active) return false;
     R m = match(o);
     if (m) {
-      if (o.activeInHierarchy()) active = m;
-      else if (!inactive) inactive = m;
+      if (o.activeInHierarchy())
+        active = m;
+      else if (!inactive)
+        inactive = m;
     }
     return true;
   });
@@ -271,10 +273,12 @@ GameObject* World::findWithTag(const std::string& tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  forEachObject([&](GameObject& o) {
-    if (o.compareTag(tag)) out.push_back(&o);
-    return true;
-  }, false);
+  forEachObject(
+      [&](GameObject& o) {
+        if (o.compareTag(tag)) out.push_back(&o);
+        return true;
+      },
+      false);
   return out;
 }
 
@@ -284,11 +288,13 @@ Component* World::findComponent(const TypeInfo& type) const {
 
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
   std::vector<Component*> out;
-  forEachObject([&](GameObject& o) {
-    for (auto& c : o.components_)
-      if (!c->pendingDestroy_ && c->type_->isA(type)) out.push_back(c.get());
-    return true;
-  }, includeInactive);
+  forEachObject(
+      [&](GameObject& o) {
+        for (auto& c : o.components_)
+          if (!c->pendingDestroy_ && c->type_->isA(type)) out.push_back(c.get());
+        return true;
+      },
+      includeInactive);
   return out;
 }
 
@@ -448,26 +454,30 @@ void World::endOfFrame() {
 void World::pause(bool paused) {
   if (paused == appPaused_) return;
   appPaused_ = paused;
-  forEachObject([&](GameObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component* c = o.components_[i].get();
-      if (c->created_ && c->enabled_) guarded(*c, "onPause", [&] { c->onPause(paused); });
-    }
-    return true;
-  }, false);
+  forEachObject(
+      [&](GameObject& o) {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+          Component* c = o.components_[i].get();
+          if (c->created_ && c->enabled_) guarded(*c, "onPause", [&] { c->onPause(paused); });
+        }
+        return true;
+      },
+      false);
 }
 
 void World::quit() {
   if (quit_) return;
   quit_ = true;
   app_.quit();
-  forEachObject([&](GameObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component* c = o.components_[i].get();
-      if (c->created_) guarded(*c, "onQuit", [&] { c->onQuit(); });
-    }
-    return true;
-  }, false);
+  forEachObject(
+      [&](GameObject& o) {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+          Component* c = o.components_[i].get();
+          if (c->created_) guarded(*c, "onQuit", [&] { c->onQuit(); });
+        }
+        return true;
+      },
+      false);
   prefs_->save();
 }
 

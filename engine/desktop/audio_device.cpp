@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include "engine/media/audio.h"
 #include "engine/core/world.h"
 #include "engine/desktop/clip_book.h"
+#include "engine/media/audio.h"
 
 namespace nn::audio {
 namespace {

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/json_input.h"
 
@@ -15,9 +14,10 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::pair<const char*, ClipKind> kKinds[] = {
-    {"Tone", ClipKind::Tone},   {"Wail", ClipKind::Wail},   {"Laugh", ClipKind::Laugh}, {"Thunder", ClipKind::Thunder},
-    {"Growl", ClipKind::Growl}, {"Scream", ClipKind::Scream}, {"Click", ClipKind::Click}, {"Thud", ClipKind::Thud},
-    {"Music", ClipKind::Music}, {"Hum", ClipKind::Hum},
+    {"Tone", ClipKind::Tone},       {"Wail", ClipKind::Wail},   {"Laugh", ClipKind::Laugh},
+    {"Thunder", ClipKind::Thunder}, {"Growl", ClipKind::Growl}, {"Scream", ClipKind::Scream},
+    {"Click", ClipKind::Click},     {"Thud", ClipKind::Thud},   {"Music", ClipKind::Music},
+    {"Hum", ClipKind::Hum},
 };
 
 struct Reader {
@@ -87,10 +87,12 @@ ClipBook ClipBook::parse(std::string_view text, const std::string& source) {
     const json& e = clips[i];
     reader.where = "clip " + std::to_string(i) + ": ";
     const json* name = e.is_object() && e.contains("name") ? &e["name"] : nullptr;
-    if (!name || !name->is_string() || name->get<std::string>().empty()) reader.fail("\"name\" must be a non-empty text");
+    if (!name || !name->is_string() || name->get<std::string>().empty())
+      reader.fail("\"name\" must be a non-empty text");
     reader.where = "clip " + std::to_string(i) + " (\"" + name->get<std::string>() + "\"): ";
     ClipRecipe r = reader.recipe(e);
-    if (!book.recipes_.emplace(name->get<std::string>(), std::move(r)).second) reader.fail("a second recipe for the same name");
+    if (!book.recipes_.emplace(name->get<std::string>(), std::move(r)).second)
+      reader.fail("a second recipe for the same name");
     book.names_.push_back(name->get<std::string>());
   }
   return book;

@@ -20,12 +20,15 @@ struct Noise {
 
 using Shape = std::function<float(float t, Noise& noise)>;
 
-size_t samplesFor(float seconds, int rate) { return static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate))); }
+size_t samplesFor(float seconds, int rate) {
+  return static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate)));
+}
 
 std::vector<float> render(float seconds, int rate, std::uint32_t seed, const Shape& f) {
   std::vector<float> out(samplesFor(seconds, rate));
   Noise n{seed};
-  for (size_t i = 0; i < out.size(); ++i) out[i] = std::clamp(f(static_cast<float>(i) / static_cast<float>(rate), n), -1.0f, 1.0f);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = std::clamp(f(static_cast<float>(i) / static_cast<float>(rate), n), -1.0f, 1.0f);
   // Short fades at both ends keep clicks out.
   const size_t fade = std::min(out.size() / 2, static_cast<size_t>(rate / 200));
   for (size_t i = 0; i < fade; ++i) {
@@ -52,7 +55,8 @@ std::vector<float> voice(int rate, float seconds, float base, std::uint32_t seed
     float syllable = laugh ? std::sin(phase * 3.14159f) * (phase < 0.7f ? 1.0f : 0.0f)
                            : std::min(1.0f, phase * 8) * std::pow(1 - phase, 0.6f);
     float pitch = laugh ? base + 60 * std::sin(t * 9) : base + 140 * std::sin(phase * 3.14159f) + 20 * std::sin(t * 40);
-    float voice = std::sin(kTau * pitch * t) + 0.5f * std::sin(kTau * pitch * 2 * t) + 0.25f * std::sin(kTau * pitch * 3 * t);
+    float voice =
+        std::sin(kTau * pitch * t) + 0.5f * std::sin(kTau * pitch * 2 * t) + 0.25f * std::sin(kTau * pitch * 3 * t);
     return 0.3f * syllable * (voice + 0.15f * n.next());
   });
 }
@@ -73,7 +77,8 @@ std::vector<float> growl(int rate, float seconds, float base, std::uint32_t seed
     float f = base * (1 + 0.3f * std::sin(t * 3) + 0.5f * t / seconds);
     float saw = 2 * std::fmod(f * t, 1.0f) - 1;
     float rough = lp(n.next(), 0.2f) * 2;
-    return 0.45f * envelope(t, 0.1f, seconds * 0.6f) * (saw * 0.6f + rough * 0.6f) * (0.7f + 0.3f * std::sin(kTau * 30 * t));
+    return 0.45f * envelope(t, 0.1f, seconds * 0.6f) * (saw * 0.6f + rough * 0.6f) *
+           (0.7f + 0.3f * std::sin(kTau * 30 * t));
   });
 }
 
@@ -101,11 +106,13 @@ std::vector<float> thud(int rate, float seconds, float pitch, std::uint32_t seed
 std::vector<float> music(int rate, float seconds, const std::vector<float>& notes, std::uint32_t seed) {
   // A slow minor drone with a music-box melody over it, one note every 2 s.
   return render(seconds, rate, seed, [&notes](float t, Noise&) {
-    float drone = 0.12f * (std::sin(kTau * 55 * t) + 0.6f * std::sin(kTau * 82.4f * t)) * (0.8f + 0.2f * std::sin(kTau * t / 8));
+    float drone =
+        0.12f * (std::sin(kTau * 55 * t) + 0.6f * std::sin(kTau * 82.4f * t)) * (0.8f + 0.2f * std::sin(kTau * t / 8));
     if (notes.empty()) return drone;
     const float note = notes[static_cast<size_t>(static_cast<int>(t / 2)) % notes.size()];
     float local = std::fmod(t, 2.0f);
-    float bell = 0.12f * envelope(local, 0.01f, 0.6f) * (std::sin(kTau * note * 2 * t) + 0.3f * std::sin(kTau * note * 6 * t));
+    float bell =
+        0.12f * envelope(local, 0.01f, 0.6f) * (std::sin(kTau * note * 2 * t) + 0.3f * std::sin(kTau * note * 6 * t));
     return drone + bell;
   });
 }
@@ -118,7 +125,8 @@ std::vector<float> hum(int rate, float seconds, float base, float noiseMix, std:
 }
 
 std::vector<float> tone(int rate, float seconds, float pitch, std::uint32_t seed) {
-  return render(seconds, rate, seed, [pitch](float t, Noise&) { return 0.15f * envelope(t, 0.02f, 0.12f) * std::sin(kTau * pitch * t); });
+  return render(seconds, rate, seed,
+                [pitch](float t, Noise&) { return 0.15f * envelope(t, 0.02f, 0.12f) * std::sin(kTau * pitch * t); });
 }
 
 }  // namespace
@@ -126,16 +134,26 @@ std::vector<float> tone(int rate, float seconds, float pitch, std::uint32_t seed
 std::vector<float> synthesizeClip(const ClipRecipe& r, int rate) {
   const float s = r.seconds;
   switch (r.kind) {
-    case ClipKind::Tone: return tone(rate, s, r.pitch, r.seed);
-    case ClipKind::Wail: return voice(rate, s, r.pitch, r.seed, false);
-    case ClipKind::Laugh: return voice(rate, s, r.pitch, r.seed, true);
-    case ClipKind::Thunder: return thunder(rate, s, r.seed);
-    case ClipKind::Growl: return growl(rate, s, r.pitch, r.seed);
-    case ClipKind::Scream: return scream(rate, s, r.pitch, r.seed);
-    case ClipKind::Click: return click(rate, s, r.pitch, r.seed);
-    case ClipKind::Thud: return thud(rate, s, r.pitch, r.seed);
-    case ClipKind::Music: return music(rate, s, r.notes, r.seed);
-    case ClipKind::Hum: return hum(rate, s, r.pitch, r.noise, r.seed);
+    case ClipKind::Tone:
+      return tone(rate, s, r.pitch, r.seed);
+    case ClipKind::Wail:
+      return voice(rate, s, r.pitch, r.seed, false);
+    case ClipKind::Laugh:
+      return voice(rate, s, r.pitch, r.seed, true);
+    case ClipKind::Thunder:
+      return thunder(rate, s, r.seed);
+    case ClipKind::Growl:
+      return growl(rate, s, r.pitch, r.seed);
+    case ClipKind::Scream:
+      return scream(rate, s, r.pitch, r.seed);
+    case ClipKind::Click:
+      return click(rate, s, r.pitch, r.seed);
+    case ClipKind::Thud:
+      return thud(rate, s, r.pitch, r.seed);
+    case ClipKind::Music:
+      return music(rate, s, r.notes, r.seed);
+    case ClipKind::Hum:
+      return hum(rate, s, r.pitch, r.noise, r.seed);
   }
   return tone(rate, s, r.pitch, r.seed);
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <system_error>
 
-
 namespace nn::audio {
 
 ClipTable::ClipTable(int sampleRate, ClipBook book) : rate_(sampleRate), book_(std::move(book)) {
@@ -19,7 +18,8 @@ ClipTable::ClipTable(int sampleRate, ClipBook book) : rate_(sampleRate), book_(s
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
   // Short clips are the one-shots a player triggers; the long ones are loops that may start late.
   std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-    return clipSampleCount(book_.recipe(slots_[a]->name), rate_) < clipSampleCount(book_.recipe(slots_[b]->name), rate_);
+    return clipSampleCount(book_.recipe(slots_[a]->name), rate_) <
+           clipSampleCount(book_.recipe(slots_[b]->name), rate_);
   });
 }
 

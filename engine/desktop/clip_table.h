@@ -46,7 +46,9 @@ class ClipTable {
   /// Index of a known clip for readyAt(), or -1 for a name made only on demand.
   int indexOf(const std::string& name) const;
   /// The known clip at `index` if it is made, else null. Takes no lock: fine for the audio callback.
-  const Clip* readyAt(int index) const { return slots_[static_cast<size_t>(index)]->ready.load(std::memory_order_acquire); }
+  const Clip* readyAt(int index) const {
+    return slots_[static_cast<size_t>(index)]->ready.load(std::memory_order_acquire);
+  }
   /// Name of the known clip at `index`.
   const std::string& nameAt(int index) const { return slots_[static_cast<size_t>(index)]->name; }
   /// Length of the clip of `name` in seconds, known without making it.
@@ -68,10 +70,10 @@ class ClipTable {
 
   const int rate_;
   const ClipBook book_;
-  std::vector<std::unique_ptr<Slot>> slots_;        // fixed after construction
-  std::unordered_map<std::string, size_t> index_;   // fixed after construction
-  std::vector<size_t> order_;                       // the worker's order: shortest first
-  mutable std::mutex mutex_;                        // claims, on-demand clips; never held while making one
+  std::vector<std::unique_ptr<Slot>> slots_;       // fixed after construction
+  std::unordered_map<std::string, size_t> index_;  // fixed after construction
+  std::vector<size_t> order_;                      // the worker's order: shortest first
+  mutable std::mutex mutex_;                       // claims, on-demand clips; never held while making one
   std::condition_variable made_;
   std::unordered_map<std::string, std::unique_ptr<const Clip>> extra_;  // unknown names, made on demand
   std::atomic<bool> stopping_{false}, workerRunning_{false};

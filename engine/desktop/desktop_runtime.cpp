@@ -73,7 +73,8 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-    error = "no display to open a window on (SDL found only the '" + driver + "' video driver); use --headless to run without one";
+    error = "no display to open a window on (SDL found only the '" + driver +
+            "' video driver); use --headless to run without one";
     SDL_Quit();
     return nullptr;
   }
@@ -98,7 +99,8 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
   im.fullscreen = o.fullscreen;
   im.context = SDL_GL_CreateContext(im.window);
   if (!im.context || epoxy_gl_version() < 33) {
-    error = std::string("no OpenGL 3.3 core context (") + (im.context ? "the driver offers less" : SDL_GetError()) + ")";
+    error =
+        std::string("no OpenGL 3.3 core context (") + (im.context ? "the driver offers less" : SDL_GetError()) + ")";
     return nullptr;
   }
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
@@ -157,7 +159,8 @@ void DesktopRuntime::renderFrame() {
     if (cards && cards->card() && pressesOverlayCard(e, layoutOverlayCard(width(), height()), im.input->geometry()))
       cards->press();
     if (e.type == SDL_QUIT) im.closeRequested = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) world.app().setScreenSize(width(), height());
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      world.app().setScreenSize(width(), height());
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
       im.fullscreen = !im.fullscreen;
       SDL_SetWindowFullscreen(im.window, im.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -45,7 +45,8 @@ struct FontAtlas::Impl {
   float ascent = 0, descent = 0, gap = 0;  // at bakePx
 
   int index(char32_t cp) const {
-    if (cp >= static_cast<char32_t>(kFirst) && cp < static_cast<char32_t>(kFirst + kCount)) return static_cast<int>(cp) - kFirst;
+    if (cp >= static_cast<char32_t>(kFirst) && cp < static_cast<char32_t>(kFirst + kCount))
+      return static_cast<int>(cp) - kFirst;
     return '?' - kFirst;
   }
   float advance(char32_t cp, float scale) const { return chars[index(cp)].xadvance * scale; }
@@ -88,7 +89,8 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& path, fl
   stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
   int height = 1;
   for (int i = 0; i < n; ++i)
-    if (rects[static_cast<size_t>(i)].was_packed) height = std::max(height, rects[static_cast<size_t>(i)].y + rects[static_cast<size_t>(i)].h);
+    if (rects[static_cast<size_t>(i)].was_packed)
+      height = std::max(height, rects[static_cast<size_t>(i)].y + rects[static_cast<size_t>(i)].h);
   height = std::min(kAtlasSize, (height + 3) / 4 * 4);
   std::vector<unsigned char> alpha(static_cast<size_t>(kAtlasSize) * static_cast<size_t>(height));
   pack.pixels = alpha.data();
@@ -126,7 +128,9 @@ float FontAtlas::lineHeight(float fontPx) const {
   return (f.ascent - f.descent + f.gap) * fontPx / f.bakePx;
 }
 
-float FontAtlas::advance(char32_t codepoint, float fontPx) const { return impl_->advance(codepoint, fontPx / impl_->bakePx); }
+float FontAtlas::advance(char32_t codepoint, float fontPx) const {
+  return impl_->advance(codepoint, fontPx / impl_->bakePx);
+}
 
 float FontAtlas::measure(const std::string& text, float fontPx) const {
   float w = 0, scale = fontPx / impl_->bakePx;

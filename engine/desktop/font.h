@@ -39,9 +39,11 @@ class FontAtlas : public TextMetrics {
   float measure(const std::string& text, float fontPx) const;
   /// The glyph quads of `lines` placed in `rect`, one below the other. Characters the font lacks
   /// draw as '?'.
-  std::vector<GlyphQuad> place(const std::vector<TextLine>& lines, const Rect& rect, float fontPx, TextAlignment alignment) const;
+  std::vector<GlyphQuad> place(const std::vector<TextLine>& lines, const Rect& rect, float fontPx,
+                               TextAlignment alignment) const;
   /// `runs` broken into lines by this font's widths (breakLines), then placed.
-  std::vector<GlyphQuad> layout(const std::vector<TextRun>& runs, const Rect& rect, float fontPx, TextAlignment alignment) const;
+  std::vector<GlyphQuad> layout(const std::vector<TextRun>& runs, const Rect& rect, float fontPx,
+                                TextAlignment alignment) const;
 
  private:
   FontAtlas() = default;

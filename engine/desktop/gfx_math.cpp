@@ -18,7 +18,8 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
 Vec3 Mat4::transformPoint(Vec3 p) const {
   float v[4] = {p.x, p.y, p.z, 1};
   float o[4];
-  for (int row = 0; row < 4; ++row) o[row] = at(row, 0) * v[0] + at(row, 1) * v[1] + at(row, 2) * v[2] + at(row, 3) * v[3];
+  for (int row = 0; row < 4; ++row)
+    o[row] = at(row, 0) * v[0] + at(row, 1) * v[1] + at(row, 2) * v[2] + at(row, 3) * v[3];
   float w = std::fabs(o[3]) > 1e-12f ? o[3] : 1e-12f;
   return {o[0] / w, o[1] / w, o[2] / w};
 }

@@ -45,7 +45,8 @@ void InputDriver::handle(World& world, const SDL_Event& e) {
       const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
       if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);
     } else {
-      world.log().warning(std::string("a game controller was plugged in but cannot be opened (") + SDL_GetError() + ")");
+      world.log().warning(std::string("a game controller was plugged in but cannot be opened (") + SDL_GetError() +
+                          ")");
     }
     return;
   }

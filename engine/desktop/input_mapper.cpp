@@ -81,7 +81,8 @@ void InputMapper::release(World& world, std::uint64_t source) {
   if (it == holds_.end()) return;
   const Hold h = it->second;
   holds_.erase(it);
-  if (std::any_of(holds_.begin(), holds_.end(), [&](const auto& o) { return o.second.key == h.key && o.second.name == h.name; }))
+  if (std::any_of(holds_.begin(), holds_.end(),
+                  [&](const auto& o) { return o.second.key == h.key && o.second.name == h.name; }))
     return;
   if (h.key)
     world.input().queueKey(h.name, false);
@@ -118,22 +119,33 @@ void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
   const SDL_Scancode sc = k.keysym.scancode;
   const std::uint64_t source = keySource(sc);
   switch (sc) {
-    case SDL_SCANCODE_W: case SDL_SCANCODE_S: case SDL_SCANCODE_A: case SDL_SCANCODE_D:
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_A:
+    case SDL_SCANCODE_D:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
       if (!down) {
         walkKeys_.erase(sc);
         break;
       }
       walkKeys_.insert(sc);
       if (panelUp_) {
-        const Vec2 dir = sc == SDL_SCANCODE_UP ? Vec2{0, 1} : sc == SDL_SCANCODE_DOWN ? Vec2{0, -1}
-                         : sc == SDL_SCANCODE_LEFT ? Vec2{-1, 0} : sc == SDL_SCANCODE_RIGHT ? Vec2{1, 0} : Vec2{};
+        const Vec2 dir = sc == SDL_SCANCODE_UP      ? Vec2{0, 1}
+                         : sc == SDL_SCANCODE_DOWN  ? Vec2{0, -1}
+                         : sc == SDL_SCANCODE_LEFT  ? Vec2{-1, 0}
+                         : sc == SDL_SCANCODE_RIGHT ? Vec2{1, 0}
+                                                    : Vec2{};
         if (dir.x != 0 || dir.y != 0) focus_.step(world, dir);
       }
       break;
     case SDL_SCANCODE_E:
-      if (!down) release(world, source);
-      else if (!panelUp_) press(world, source, false, "Fire1");
+      if (!down)
+        release(world, source);
+      else if (!panelUp_)
+        press(world, source, false, "Fire1");
       break;
     case SDL_SCANCODE_ESCAPE:
       backKey(world, source, down);
@@ -141,17 +153,21 @@ void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
     case SDL_SCANCODE_P:
       pauseKey(world, source, down);
       break;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
       panelPress(world, source, down);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 // The back key and the pause key are the same on every device.
 void InputMapper::backKey(World& world, std::uint64_t source, bool down) {
-  if (down) press(world, source, true, "escape");
-  else release(world, source);
+  if (down)
+    press(world, source, true, "escape");
+  else
+    release(world, source);
 }
 
 void InputMapper::pauseKey(World& world, std::uint64_t source, bool down) {
@@ -181,15 +197,18 @@ void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
     case SDL_CONTROLLER_BUTTON_START:
       pauseKey(world, source, down);
       break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {
       const int i = b.button - SDL_CONTROLLER_BUTTON_DPAD_UP;
       static const Vec2 dirs[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
       pad.dpad[i] = down;
       if (down && panelUp_) focus_.step(world, dirs[i]);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -217,7 +236,8 @@ void InputMapper::fingerEvent(World& world, const SDL_TouchFingerEvent& f, Uint3
     } else if (lookFinger_ == id) {
       if (panelUp_) return;
       const float perScreen = settings.touchDegreesPerScreen;
-      const float aspect = static_cast<float>(screen_.pixelWidth) / static_cast<float>(std::max(screen_.pixelHeight, 1));
+      const float aspect =
+          static_cast<float>(screen_.pixelWidth) / static_cast<float>(std::max(screen_.pixelHeight, 1));
       world.input().addLook({f.dx * aspect * perScreen, -f.dy * perScreen});
     } else if (uiFinger_ == id) {
       uiFingerAt_ = p;
@@ -287,11 +307,20 @@ void InputMapper::handle(World& world, const SDL_Event& e) {
       Pad& pad = pads_[e.caxis.which];
       const float v = stickValue(e.caxis.value);
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: pad.left.x = v; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: pad.left.y = -v; break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: pad.right.x = v; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: pad.right.y = -v; break;
-        default: return;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          pad.left.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          pad.left.y = -v;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          pad.right.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          pad.right.y = -v;
+          break;
+        default:
+          return;
       }
       // On a panel, a push of the left stick steps the focus once; it must come back to the centre
       // before the next step.
@@ -313,7 +342,8 @@ void InputMapper::handle(World& world, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(world);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -386,7 +416,8 @@ void InputMapper::update(World& world, double dt, bool windowFocused) {
     const Vec2 v = deadZone(pad.right, settings.stickDeadZone);
     look = look + v * length(v);
   }
-  if (look.x != 0 || look.y != 0) world.input().addLook(look * (settings.stickDegreesPerSecond * static_cast<float>(dt)));
+  if (look.x != 0 || look.y != 0)
+    world.input().addLook(look * (settings.stickDegreesPerSecond * static_cast<float>(dt)));
 }
 
 }  // namespace nn::desktop

@@ -6,16 +6,24 @@ namespace nn::gfx {
 
 const char* surfaceTextureName(SurfaceTexture texture) {
   switch (texture) {
-    case SurfaceTexture::White: return "white";
-    case SurfaceTexture::Wood: return "wood";
-    case SurfaceTexture::Wallpaper: return "wallpaper";
-    case SurfaceTexture::Tiles: return "tiles";
-    case SurfaceTexture::Plaster: return "plaster";
-    case SurfaceTexture::Fabric: return "fabric";
+    case SurfaceTexture::White:
+      return "white";
+    case SurfaceTexture::Wood:
+      return "wood";
+    case SurfaceTexture::Wallpaper:
+      return "wallpaper";
+    case SurfaceTexture::Tiles:
+      return "tiles";
+    case SurfaceTexture::Plaster:
+      return "plaster";
+    case SurfaceTexture::Fabric:
+      return "fabric";
   }
   return "white";
 }
 
-SurfaceLook surfaceOf(const Look& look) { return {look.color, surfaceTextureName(look.texture), look.emission, look.tiling}; }
+SurfaceLook surfaceOf(const Look& look) {
+  return {look.color, surfaceTextureName(look.texture), look.emission, look.tiling};
+}
 
 }  // namespace nn::gfx

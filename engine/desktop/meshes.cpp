@@ -92,7 +92,8 @@ MeshData makeCylinder(int segments) {
     for (int s = 0; s <= segments; ++s) {
       const float theta = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       const Vec3 n{std::cos(theta), 0, std::sin(theta)};
-      m.vertices.push_back({n * 0.5f + Vec3{0, y, 0}, n, {static_cast<float>(s) / static_cast<float>(segments), y + 0.5f}});
+      m.vertices.push_back(
+          {n * 0.5f + Vec3{0, y, 0}, n, {static_cast<float>(s) / static_cast<float>(segments), y + 0.5f}});
     }
   }
   const auto stride = static_cast<std::uint32_t>(segments + 1);

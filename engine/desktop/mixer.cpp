@@ -6,7 +6,9 @@
 namespace nn::audio {
 
 Mixer::Mixer(int sampleRate, int clipRate, ClipBook book)
-    : rate_(sampleRate), step_(static_cast<double>(clipRate) / static_cast<double>(sampleRate)), clips_(clipRate, std::move(book)) {}
+    : rate_(sampleRate),
+      step_(static_cast<double>(clipRate) / static_cast<double>(sampleRate)),
+      clips_(clipRate, std::move(book)) {}
 
 size_t Mixer::voiceCount() const {
   std::lock_guard lock(mutex_);
@@ -81,7 +83,6 @@ void Mixer::stop(VoiceId id) {
   voices_.erase(id);
 }
 
-
 void Mixer::pause(VoiceId id) {
   std::lock_guard lock(mutex_);
   if (auto it = voices_.find(id); it != voices_.end()) it->second.paused = true;
@@ -90,7 +91,8 @@ void Mixer::pause(VoiceId id) {
 void Mixer::resume(VoiceId id) {
   std::lock_guard lock(mutex_);
   if (auto it = voices_.find(id);
-      it != voices_.end() && (!it->second.clip || it->second.cursor < static_cast<double>(it->second.clip->samples.size())))
+      it != voices_.end() &&
+      (!it->second.clip || it->second.cursor < static_cast<double>(it->second.clip->samples.size())))
     it->second.paused = false;
 }
 

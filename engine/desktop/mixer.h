@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/media/audio.h"
 #include "engine/desktop/clip_table.h"
+#include "engine/media/audio.h"
 
 namespace nn::audio {
 

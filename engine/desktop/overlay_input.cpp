@@ -17,8 +17,8 @@ bool pressesOverlayCard(const SDL_Event& e, const OverlayCardLayout& layout, con
     case SDL_KEYDOWN: {
       if (e.key.repeat) return false;
       const SDL_Scancode k = e.key.keysym.scancode;
-      return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_SPACE ||
-             k == SDL_SCANCODE_E || k == SDL_SCANCODE_ESCAPE;
+      return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_SPACE || k == SDL_SCANCODE_E ||
+             k == SDL_SCANCODE_ESCAPE;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
       const auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);

@@ -20,7 +20,9 @@ float hash2(int x, int y, int seed) {
 float noise(float x, float y, int period, int seed) {
   int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
   float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
-  auto cell = [&](int cx, int cy) { return hash2(((cx % period) + period) % period, ((cy % period) + period) % period, seed); };
+  auto cell = [&](int cx, int cy) {
+    return hash2(((cx % period) + period) % period, ((cy % period) + period) % period, seed);
+  };
   float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
   float a = cell(xi, yi), b = cell(xi + 1, yi), c = cell(xi, yi + 1), d = cell(xi + 1, yi + 1);
   return a + (b - a) * u + (c - a) * v + (a - b - c + d) * u * v;
@@ -39,7 +41,9 @@ PixelImage paint(int size, const F& f) {
   auto rows = [&img, &f, size](int y0, int y1) {
     for (int y = y0; y < y1; ++y)
       for (int x = 0; x < size; ++x)
-        img.set(x, y, f((static_cast<float>(x) + 0.5f) / static_cast<float>(size), (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+        img.set(x, y,
+                f((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                  (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
   };
   const int bands = size >= 128 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
   std::vector<std::thread> helpers;
@@ -67,7 +71,8 @@ std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) 
       float plank = std::floor(v * 6);
       float grain = noise(u * 4 + plank * 7, v * 48, 4 * 48, 11) * 0.6f + noise(u * 16, v * 96, 96, 3) * 0.4f;
       float rings = 0.5f + 0.5f * std::sin((v * 6 - plank) * 20 + grain * 8);
-      Color c = mix({0.30f, 0.18f, 0.09f}, {0.52f, 0.33f, 0.17f}, rings * 0.6f + hash2(static_cast<int>(plank), 0, 5) * 0.4f);
+      Color c =
+          mix({0.30f, 0.18f, 0.09f}, {0.52f, 0.33f, 0.17f}, rings * 0.6f + hash2(static_cast<int>(plank), 0, 5) * 0.4f);
       float seam = std::fabs(v * 6 - plank - 0.5f) > 0.47f ? 0.45f : 1.0f;
       return Color{c.r * seam, c.g * seam, c.b * seam, 1};
     });

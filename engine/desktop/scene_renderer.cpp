@@ -8,9 +8,6 @@
 #include <vector>
 
 #include "engine/core/application.h"
-#include "engine/media/camera.h"
-#include "engine/media/light.h"
-#include "engine/media/outline.h"
 #include "engine/core/world.h"
 #include "engine/desktop/gfx_math.h"
 #include "engine/desktop/gl_util.h"
@@ -19,6 +16,9 @@
 #include "engine/desktop/scene_shaders.h"
 #include "engine/desktop/scene_shapes.h"
 #include "engine/desktop/sprites.h"
+#include "engine/media/camera.h"
+#include "engine/media/light.h"
+#include "engine/media/outline.h"
 
 namespace nn::gfx {
 namespace {
@@ -32,8 +32,8 @@ struct LightData {
   Vec3 pos, dir, color;
   float params[4];  // type (0 point, 1 spot, 2 directional), 1 / range squared, cos outer, cos inner
   float range, weight;
-  float frame[9];   // world to the light's frame, by rows: right, up, along the beam
-  float cone[2];    // tangent of the outer half angle, 1 / (outer - inner tangent)
+  float frame[9];  // world to the light's frame, by rows: right, up, along the beam
+  float cone[2];   // tangent of the outer half angle, 1 / (outer - inner tangent)
 };
 
 struct LitProgram {
@@ -64,7 +64,8 @@ struct SceneRenderer::Impl {
   LitProgram lit[2];  // without and with the per-pixel light
   GLuint outline = 0, decal = 0;
   GLint outModel = -1, outNormal = -1, outViewProj = -1, outViewport = -1, outColor = -1, outWidth = -1;
-  GLint decModel = -1, decViewProj = -1, decCamera = -1, decFogDensity = -1, decColor = -1, decFogColor = -1, decTexture = -1;
+  GLint decModel = -1, decViewProj = -1, decCamera = -1, decFogDensity = -1, decColor = -1, decFogColor = -1,
+        decTexture = -1;
   RenderTarget target;
   // Kept between frames so a frame allocates nothing once the scene has been seen.
   std::vector<Shape> shapes;
@@ -90,13 +91,18 @@ struct SceneRenderer::Impl {
         auto it = capsules.find(key);
         if (it != capsules.end()) return it->second;
         GpuMesh& m = capsules[key];
-        m.upload(makeCapsule(static_cast<float>(key.first) / 1000.0f, static_cast<float>(key.second) / 1000.0f, 16, 12));
+        m.upload(
+            makeCapsule(static_cast<float>(key.first) / 1000.0f, static_cast<float>(key.second) / 1000.0f, 16, 12));
         return m;
       }
-      case MeshKind::Sphere: return sphere;
-      case MeshKind::Cylinder: return cylinder;
-      case MeshKind::Gem: return gem;
-      case MeshKind::Mark: return mark;
+      case MeshKind::Sphere:
+        return sphere;
+      case MeshKind::Cylinder:
+        return cylinder;
+      case MeshKind::Gem:
+        return gem;
+      case MeshKind::Mark:
+        return mark;
     }
     return sphere;
   }
@@ -185,9 +191,10 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
   const TargetSize size = im.target.size();
   const GameObject& camObject = camera.object();
   const Vec3 eye = camObject.position();
-  const Mat4 viewProj = perspective(camera.fieldOfView, static_cast<float>(size.width) / static_cast<float>(size.height),
-                                    camera.nearClip, camera.farClip) *
-                        inversePose(eye, camObject.rotation());
+  const Mat4 viewProj =
+      perspective(camera.fieldOfView, static_cast<float>(size.width) / static_cast<float>(size.height), camera.nearClip,
+                  camera.farClip) *
+      inversePose(eye, camObject.rotation());
   ShapeView view;
   view.eye = eye;
   view.frustum = frustumOf(viewProj);
@@ -283,7 +290,8 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
       reach[found++] = {score, static_cast<int>(i)};
     }
     const int take = std::min(found, kVertexLights);
-    std::partial_sort(reach, reach + take, reach + found, [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::partial_sort(reach, reach + take, reach + found,
+                      [](const auto& x, const auto& y) { return x.first > y.first; });
     int mask = 0;
     for (int j = 0; j < take; ++j) mask |= 1 << reach[j].second;
     LitProgram& p = im.lit[pixel >= 0 ? 1 : 0];

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/media/light.h"
-#include "engine/media/outline.h"
 #include "engine/core/world.h"
+#include "engine/media/light.h"
 #include "engine/media/look.h"
+#include "engine/media/outline.h"
 #include "engine/physics/collider.h"
 
 namespace nn::gfx {
@@ -76,7 +76,9 @@ const Look* lookComponent(const GameObject& o) {
   return l && l->enabled() ? l : nullptr;
 }
 
-bool drawnInBoxes(Figure f) { return f == Figure::CappedCylinder || f == Figure::HandleAndBlade || f == Figure::RingAndShaft; }
+bool drawnInBoxes(Figure f) {
+  return f == Figure::CappedCylinder || f == Figure::HandleAndBlade || f == Figure::RingAndShaft;
+}
 
 struct Collector {
   const ShapeView& view;
@@ -109,7 +111,9 @@ struct Collector {
     out.push_back(s);
   }
 
-  void sphere(Vec3 c, float diameter, const SurfaceLook& l) { add(make(MeshKind::Sphere, c, {}, {diameter, diameter, diameter}, l)); }
+  void sphere(Vec3 c, float diameter, const SurfaceLook& l) {
+    add(make(MeshKind::Sphere, c, {}, {diameter, diameter, diameter}, l));
+  }
 
   void capsule(Vec3 c, Quat rot, float radius, float height, const SurfaceLook& l) {
     height = std::max(height, 2 * radius);
@@ -122,7 +126,8 @@ struct Collector {
     if (figure == Figure::CappedCylinder) {
       const float d = std::min(s.x, s.z), bottom = -s.y * 0.5f, body = s.y * 0.75f;
       add(make(MeshKind::Cylinder, at({0, bottom + body * 0.5f, 0}), rot, {d, body, d}, kFlaskBody));
-      add(make(MeshKind::Cylinder, at({0, bottom + body + s.y * 0.06f, 0}), rot, {d * 0.7f, s.y * 0.12f, d * 0.7f}, kFlaskCap));
+      add(make(MeshKind::Cylinder, at({0, bottom + body + s.y * 0.06f, 0}), rot, {d * 0.7f, s.y * 0.12f, d * 0.7f},
+               kFlaskCap));
       sphere(at({0, bottom + body + s.y * 0.16f, 0}), d * 0.45f, kFlaskCap);
       return true;
     }
@@ -168,11 +173,21 @@ struct Collector {
     const Vec3 s = abs3(Vec3::scale(l.size, o.lossyScale()));
     const Quat rot = o.rotation();
     switch (l.shape) {
-      case LookShape::Box: add(make(MeshKind::Box, c, rot, s, own)); break;
-      case LookShape::Sphere: sphere(c, std::max({s.x, s.y, s.z}), own); break;
-      case LookShape::Capsule: capsule(c, rot, 0.5f * std::max(s.x, s.z), s.y, own); break;
-      case LookShape::Cylinder: add(make(MeshKind::Cylinder, c, rot, s, own)); break;
-      case LookShape::Collider: case LookShape::None: break;
+      case LookShape::Box:
+        add(make(MeshKind::Box, c, rot, s, own));
+        break;
+      case LookShape::Sphere:
+        sphere(c, std::max({s.x, s.y, s.z}), own);
+        break;
+      case LookShape::Capsule:
+        capsule(c, rot, 0.5f * std::max(s.x, s.z), s.y, own);
+        break;
+      case LookShape::Cylinder:
+        add(make(MeshKind::Cylinder, c, rot, s, own));
+        break;
+      case LookShape::Collider:
+      case LookShape::None:
+        break;
     }
   }
 
@@ -189,7 +204,8 @@ struct Collector {
     const float headR = 0.32f * std::min(s.x, s.y);
     const float bottom = c.y - s.y * 0.5f, top = headY - headR * 0.4f;
     const float r = 0.42f * std::min(s.x, s.z);
-    capsule(o.position() + rot * Vec3{c.x, (bottom + top) * 0.5f, c.z}, rot, r, top - bottom, glowing ? kSicklyClothes : kClothes);
+    capsule(o.position() + rot * Vec3{c.x, (bottom + top) * 0.5f, c.z}, rot, r, top - bottom,
+            glowing ? kSicklyClothes : kClothes);
     // Arms: two short capsules along the body's sides.
     for (float side : {-1.0f, 1.0f})
       capsule(o.position() + rot * Vec3{c.x + side * r * 1.05f, bottom + (top - bottom) * 0.55f, c.z + r * 0.25f},
@@ -200,12 +216,14 @@ struct Collector {
       const GameObject* eyes = l.eyes.empty() ? nullptr : l.eyes.front().get();
       const Vec3 at = eyes ? eyes->position() : head.position() + head.forward() * headR;
       const Vec3 towardsHead = normalize(head.position() - at) * (headR * 0.1f);
-      for (float side : {-1.0f, 1.0f}) sphere(at + towardsHead + head.right() * (side * headR * 0.38f), eye * 1.3f, kRedEye);
+      for (float side : {-1.0f, 1.0f})
+        sphere(at + towardsHead + head.right() * (side * headR * 0.38f), eye * 1.3f, kRedEye);
     } else {
       for (const ObjectRef& e : l.eyes)
         if (const GameObject* at = e.get()) sphere(at->position(), eye, kDarkEye);
     }
-    if (const GameObject* p = l.accessory.get(); p && p->activeInHierarchy()) sphere(p->position(), headR * 0.45f, kAccessory);
+    if (const GameObject* p = l.accessory.get(); p && p->activeInHierarchy())
+      sphere(p->position(), headR * 0.45f, kAccessory);
   }
 
   // A dark figure standing with its head at `head`, facing the eye, with glowing eyes.
@@ -215,7 +233,8 @@ struct Collector {
     capsule(head - Vec3{0, headR * 0.8f + height * 0.5f - r, 0}, {}, r, height, body);
     sphere(head, 2 * headR, face);
     const Vec3 fwd = face2eye * Vec3{0, 0, 1}, right = face2eye * Vec3{1, 0, 0};
-    for (float side : {-1.0f, 1.0f}) sphere(head + fwd * (headR * 0.85f) + right * (side * headR * 0.38f), headR * 0.26f, kRedEye);
+    for (float side : {-1.0f, 1.0f})
+      sphere(head + fwd * (headR * 0.85f) + right * (side * headR * 0.38f), headR * 0.26f, kRedEye);
   }
 
   void lit(GameObject& o, Figure figure, const Light& light) {
@@ -225,13 +244,15 @@ struct Collector {
       const float bob = 0.04f * static_cast<float>(std::sin(view.time * 2.4));
       const Quat spin = Quat::euler({0, static_cast<float>(std::fmod(view.time * 90.0, 360.0)), 0});
       const Color c = light.color;
-      add(make(MeshKind::Gem, p + Vec3{0, bob, 0}, spin, {0.12f, 0.22f, 0.12f}, look(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
+      add(make(MeshKind::Gem, p + Vec3{0, bob, 0}, spin, {0.12f, 0.22f, 0.12f},
+               look(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
     } else if (figure == Figure::Bulb || figure == Figure::ShadedBulb) {
       // The bulb glows with the light as it is now, so a flicker shows on it too; switched off it is grey glass.
       const float k = on ? std::clamp(0.3f + light.intensity * 0.6f, 0.0f, 1.2f) : 0.0f;
       const Color c = on ? light.color : Color{0.5f, 0.5f, 0.5f, 1};
       sphere(p, 0.12f, look(c, {c.r * k, c.g * k, c.b * k, 1}));
-      if (figure == Figure::ShadedBulb) add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
+      if (figure == Figure::ShadedBulb)
+        add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
     } else if (figure == Figure::StandingShadow && on) {
       standing(p, 0.15f, 1.55f, kShadow, kShadow);
     }
@@ -246,7 +267,8 @@ struct Collector {
 
   void mark(const GameObject& o, const Look& l, const SurfaceLook& own) {
     const Vec3 ls = abs3(o.lossyScale());
-    add(make(MeshKind::Mark, o.position() + Vec3{0, 0.002f, 0}, o.rotation(), {ls.x * l.size.x, 0.0f, ls.z * l.size.z}, own));
+    add(make(MeshKind::Mark, o.position() + Vec3{0, 0.002f, 0}, o.rotation(), {ls.x * l.size.x, 0.0f, ls.z * l.size.z},
+             own));
   }
 
   void object(GameObject& o) {
@@ -257,8 +279,10 @@ struct Collector {
       if (const GameObject* head = l->head.get(); head && o.getComponent<BoxCollider>())
         return seated(o, *l, *head, figure == Figure::SeatedGlowing);
     const bool solid = o.getComponent<Collider>() != nullptr;
-    if (!l || l->shape == LookShape::Collider) colliders(o, figure, own);
-    else ownShape(o, *l, own);
+    if (!l || l->shape == LookShape::Collider)
+      colliders(o, figure, own);
+    else
+      ownShape(o, *l, own);
     if (!l) return;
     if (const Light* light = o.getComponent<Light>()) lit(o, figure, *light);
     // Without a collider (an item a figure holds) it fills its Look's own box.

@@ -56,8 +56,8 @@ Color plain(float d, float px, float shade = 1) { return {shade, shade, shade, c
 
 float arrowShape(float u, float v) {
   // The outline grows the sharp tip by more than its width, so the tip stays well inside.
-  const float head = std::max({halfPlane(u, v, 0.44f, 0.18f, 0.86f, 0.5f), halfPlane(u, v, 0.86f, 0.5f, 0.44f, 0.82f),
-                               0.44f - u});
+  const float head =
+      std::max({halfPlane(u, v, 0.44f, 0.18f, 0.86f, 0.5f), halfPlane(u, v, 0.86f, 0.5f, 0.44f, 0.82f), 0.44f - u});
   const float shaft = roundBox(u, v, 0.32f, 0.5f, 0.18f, 0.1f, 0.03f);
   return std::min(head, shaft);
 }
@@ -68,7 +68,8 @@ float lockShape(float u, float v, bool open) {
   const float cy = open ? 0.28f : 0.42f, r = 0.15f, half = 0.05f;
   float ring = v <= cy ? std::fabs(std::hypot(u - 0.5f, v - cy) - r) - half
                        : std::min(segment(u, v, 0.5f - r, cy, 0.5f - r, 0.52f),
-                                  segment(u, v, 0.5f + r, cy, 0.5f + r, open ? cy + 0.04f : 0.52f)) - half;
+                                  segment(u, v, 0.5f + r, cy, 0.5f + r, open ? cy + 0.04f : 0.52f)) -
+                             half;
   return std::min(body, ring);
 }
 
@@ -79,14 +80,19 @@ float keyhole(float u, float v) {
 float footprintShape(float u, float v) {
   // Toes toward +x like every directional sprite.
   float d = std::min(ellipse(u, v, 0.46f, 0.5f, 0.27f, 0.16f), ellipse(u, v, 0.17f, 0.5f, 0.1f, 0.12f));
-  const float toes[5][3] = {{0.8f, 0.38f, 0.055f}, {0.84f, 0.47f, 0.045f}, {0.84f, 0.55f, 0.04f},
-                            {0.82f, 0.62f, 0.035f}, {0.78f, 0.68f, 0.03f}};
+  const float toes[5][3] = {{0.8f, 0.38f, 0.055f},
+                            {0.84f, 0.47f, 0.045f},
+                            {0.84f, 0.55f, 0.04f},
+                            {0.82f, 0.62f, 0.035f},
+                            {0.78f, 0.68f, 0.03f}};
   for (const auto& t : toes) d = std::min(d, std::hypot(u - t[0], v - t[1]) - t[2]);
   return d;
 }
 
 // Panels and buttons share one rounded outline so the rim sits exactly on their edge.
-float frameShape(float u, float v, float px) { return roundBox(u, v, 0.5f, 0.5f, 0.5f - 1.5f * px, 0.5f - 1.5f * px, 0.25f); }
+float frameShape(float u, float v, float px) {
+  return roundBox(u, v, 0.5f, 0.5f, 0.5f - 1.5f * px, 0.5f - 1.5f * px, 0.25f);
+}
 
 // Transparent pixels of white shapes stay white, so filtering at the edge never darkens them.
 Color whiteEdge(Color c) { return c.a > 0 ? c : Color{1, 1, 1, 0}; }
@@ -109,13 +115,16 @@ std::optional<Sprite> generateSprite(const std::string& name, int size) {
     });
   } else if (name == "pause") {
     s.image = paint(size, [](float u, float v, float px) {
-      const float d = std::min(roundBox(u, v, 0.36f, 0.5f, 0.09f, 0.3f, 0.035f), roundBox(u, v, 0.64f, 0.5f, 0.09f, 0.3f, 0.035f));
+      const float d =
+          std::min(roundBox(u, v, 0.36f, 0.5f, 0.09f, 0.3f, 0.035f), roundBox(u, v, 0.64f, 0.5f, 0.09f, 0.3f, 0.035f));
       return outlined(d, d, 0.04f, px);
     });
   } else if (name == "footprint") {
-    s.image = paint(size, [](float u, float v, float px) { return whiteEdge(plain(footprintShape(u, v), px * 1.5f, 1)); });
+    s.image =
+        paint(size, [](float u, float v, float px) { return whiteEdge(plain(footprintShape(u, v), px * 1.5f, 1)); });
   } else if (name == "circle") {
-    s.image = paint(size, [](float u, float v, float px) { return whiteEdge(plain(std::hypot(u - 0.5f, v - 0.5f) - 0.47f, px)); });
+    s.image = paint(
+        size, [](float u, float v, float px) { return whiteEdge(plain(std::hypot(u - 0.5f, v - 0.5f) - 0.47f, px)); });
   } else if (name == "knob") {
     s.image = paint(size, [](float u, float v, float px) {
       const float d = std::hypot(u - 0.5f, v - 0.5f) - 0.4f;
@@ -173,7 +182,8 @@ std::vector<SpriteQuad> spriteQuads(const Sprite& sprite, const Rect& rect, floa
 }
 
 std::vector<std::string> generatedSpriteNames() {
-  return {"arrow", "lock", "unlock", "pause", "footprint", "circle", "knob", "panel", "button", "pill", "white", "panel_rim"};
+  return {"arrow", "lock",  "unlock", "pause", "footprint", "circle",
+          "knob",  "panel", "button", "pill",  "white",     "panel_rim"};
 }
 
 }  // namespace nn::gfx

@@ -13,7 +13,8 @@ constexpr int kGap = 2;
 }  // namespace
 
 int AtlasBuilder::add(PixelImage image) {
-  if (image.width <= 0 || image.height <= 0) throw std::invalid_argument("an empty image cannot go into the interface atlas");
+  if (image.width <= 0 || image.height <= 0)
+    throw std::invalid_argument("an empty image cannot go into the interface atlas");
   images_.push_back(std::move(image));
   return static_cast<int>(images_.size()) - 1;
 }
@@ -23,7 +24,8 @@ PixelImage AtlasBuilder::pack(int width, std::vector<AtlasSlot>& slots) {
   // Tallest first on shelves: the fonts take whole rows, the sprites share the ones below.
   std::vector<size_t> order(images_.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return images_[a].height > images_[b].height; });
+  std::stable_sort(order.begin(), order.end(),
+                   [this](size_t a, size_t b) { return images_[a].height > images_[b].height; });
   struct Place {
     int x, y;
   };
@@ -48,8 +50,8 @@ PixelImage AtlasBuilder::pack(int width, std::vector<AtlasSlot>& slots) {
     const PixelImage& img = images_[i];
     for (int row = 0; row < img.height; ++row)
       std::copy_n(img.at(0, row), static_cast<size_t>(img.width) * 4, atlas.at(at[i].x, at[i].y + row));
-    slots[i] = {static_cast<float>(at[i].x) / w, static_cast<float>(at[i].y) / h, static_cast<float>(at[i].x + img.width) / w,
-                static_cast<float>(at[i].y + img.height) / h};
+    slots[i] = {static_cast<float>(at[i].x) / w, static_cast<float>(at[i].y) / h,
+                static_cast<float>(at[i].x + img.width) / w, static_cast<float>(at[i].y + img.height) / h};
   }
   images_.clear();
   return atlas;

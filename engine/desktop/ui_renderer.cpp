@@ -122,7 +122,8 @@ struct UiRenderer::Impl {
     runs.back().count += static_cast<GLsizei>(quad.size());
   }
   /// `turn` (radians, counter-clockwise) spins the quad about `pivot`; u and v are atlas coordinates.
-  void quad(Fill fill, const Rect& r, float u0, float v0, float u1, float v1, Color c, float turn = 0, Vec2 pivot = {}) {
+  void quad(Fill fill, const Rect& r, float u0, float v0, float u1, float v1, Color c, float turn = 0,
+            Vec2 pivot = {}) {
     // v0 is the top row of the image, drawn at the rectangle's top (yMax).
     UiVertex a{r.xMin(), r.yMax(), u0, v0, c.r, c.g, c.b, c.a}, b{r.xMax(), r.yMax(), u1, v0, c.r, c.g, c.b, c.a};
     UiVertex d{r.xMin(), r.yMin(), u0, v1, c.r, c.g, c.b, c.a}, e{r.xMax(), r.yMin(), u1, v1, c.r, c.g, c.b, c.a};
@@ -137,7 +138,9 @@ struct UiRenderer::Impl {
     // Only what shows through needs the read-modify-write of blending.
     push(fill, fill == Fill::Textured || c.a < 1, {a, d, b, b, d, e});
   }
-  void flatQuad(const Rect& r, Color c, float turn = 0, Vec2 pivot = {}) { quad(Fill::Flat, r, 0, 0, 0, 0, c, turn, pivot); }
+  void flatQuad(const Rect& r, Color c, float turn = 0, Vec2 pivot = {}) {
+    quad(Fill::Flat, r, 0, 0, 0, 0, c, turn, pivot);
+  }
   void image(const std::string& name, const Rect& r, Color c, float scale, float turnDeg = 0) {
     const float turn = turnDeg * std::numbers::pi_v<float> / 180.0f;
     auto it = sprites.find(name);
@@ -157,7 +160,8 @@ struct UiRenderer::Impl {
     const std::vector<GlyphQuad> glyphs = f.place(item.lines, item.rect, item.fontPx, item.alignment);
     if (glyphs.empty()) return;
     if (item.backdrop.a > 0) {
-      float x0 = glyphs[0].screen.xMin(), y0 = glyphs[0].screen.yMin(), x1 = glyphs[0].screen.xMax(), y1 = glyphs[0].screen.yMax();
+      float x0 = glyphs[0].screen.xMin(), y0 = glyphs[0].screen.yMin(), x1 = glyphs[0].screen.xMax(),
+            y1 = glyphs[0].screen.yMax();
       for (const GlyphQuad& g : glyphs) {
         x0 = std::min(x0, g.screen.xMin()), y0 = std::min(y0, g.screen.yMin());
         x1 = std::max(x1, g.screen.xMax()), y1 = std::max(y1, g.screen.yMax());
@@ -180,7 +184,8 @@ struct UiRenderer::Impl {
     if (vertices.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     // Fresh storage each frame: the driver never waits for last frame's draws to let go of it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
     for (GLuint p : {textured, flat}) {
       glUseProgram(p);
       glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, proj.m);
@@ -273,8 +278,10 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, int width, int heigh
     if (item.kind == UiDrawItem::Kind::Image) {
       // Invisible panels (a faded-out cover, a hit area) would still cost a blend per pixel.
       if (item.color.a <= 0) continue;
-      if (item.sprite.empty()) im.flatQuad(item.rect, item.color);
-      else im.image(item.sprite, item.rect, item.color, item.scale, item.rotation);
+      if (item.sprite.empty())
+        im.flatQuad(item.rect, item.color);
+      else
+        im.image(item.sprite, item.rect, item.color, item.scale, item.rotation);
       continue;
     }
     im.text(item, font(item.bold), item.bold ? im.boldSlot : im.regularSlot);

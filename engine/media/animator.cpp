@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/object.h"
-#include "engine/core/world.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
 
 namespace nn {
 
@@ -32,7 +32,8 @@ json detail::Codec<AnimatorClip>::get(const AnimatorClip& c, const RefContext& c
 
 void detail::Codec<AnimatorClip>::set(AnimatorClip& out, const json& v, const RefContext& ctx) {
   if (!v.is_object())
-    throw FieldError("expected a clip {\"parameter\", \"property\", \"from\", \"to\", ...}, got " + detail::describe(v));
+    throw FieldError("expected a clip {\"parameter\", \"property\", \"from\", \"to\", ...}, got " +
+                     detail::describe(v));
   AnimatorClip c;
   bool parameter = false, property = false, from = false, to = false;
   for (auto it = v.begin(); it != v.end(); ++it) {
@@ -78,9 +79,15 @@ json detail::Codec<AnimatorParameters>::get(const AnimatorParameters& params, co
   json out = json::object();
   for (auto& [name, p] : params.entries) {
     switch (p.kind) {
-      case AnimatorParameterKind::Bool: out[name] = p.on; break;
-      case AnimatorParameterKind::Float: out[name] = p.value; break;
-      case AnimatorParameterKind::Trigger: out[name] = "trigger"; break;
+      case AnimatorParameterKind::Bool:
+        out[name] = p.on;
+        break;
+      case AnimatorParameterKind::Float:
+        out[name] = p.value;
+        break;
+      case AnimatorParameterKind::Trigger:
+        out[name] = "trigger";
+        break;
     }
   }
   return out;
@@ -114,7 +121,8 @@ void detail::Codec<AnimatorParameters>::set(AnimatorParameters& out, const json&
       result.entries[it.key()] = p;
     }
   } else {
-    throw FieldError("expected parameters {\"name\": false | 0.0 | \"trigger\"} or a list of names, got " + detail::describe(v));
+    throw FieldError("expected parameters {\"name\": false | 0.0 | \"trigger\"} or a list of names, got " +
+                     detail::describe(v));
   }
   out = std::move(result);
 }
@@ -124,9 +132,12 @@ void detail::Codec<AnimatorParameters>::set(AnimatorParameters& out, const json&
 namespace {
 const char* kindName(AnimatorParameterKind k) {
   switch (k) {
-    case AnimatorParameterKind::Bool: return "bool";
-    case AnimatorParameterKind::Float: return "float";
-    case AnimatorParameterKind::Trigger: return "trigger";
+    case AnimatorParameterKind::Bool:
+      return "bool";
+    case AnimatorParameterKind::Float:
+      return "float";
+    case AnimatorParameterKind::Trigger:
+      return "trigger";
   }
   return "parameter";
 }
@@ -148,7 +159,8 @@ const AnimatorParameter* Animator::find(const std::string& name) const {
 AnimatorParameter& Animator::findOrCreate(const std::string& name, AnimatorParameterKind kind, const char* what) {
   if (AnimatorParameter* p = find(name)) {
     if (p->kind != kind)
-      warnOnce("kind:" + name, fmt::format("{} on {} parameter '{}' converts the value", what, kindName(p->kind), name));
+      warnOnce("kind:" + name,
+               fmt::format("{} on {} parameter '{}' converts the value", what, kindName(p->kind), name));
     return *p;
   }
   warnOnce("undeclared:" + name,
@@ -162,8 +174,10 @@ bool Animator::hasParameter(const std::string& name) const { return find(name) !
 
 void Animator::setBool(const std::string& name, bool value) {
   AnimatorParameter& p = findOrCreate(name, AnimatorParameterKind::Bool, "setBool");
-  if (p.kind == AnimatorParameterKind::Float) p.value = value ? 1.0f : 0.0f;
-  else p.on = value;
+  if (p.kind == AnimatorParameterKind::Float)
+    p.value = value ? 1.0f : 0.0f;
+  else
+    p.on = value;
 }
 
 bool Animator::getBool(const std::string& name) const {
@@ -177,8 +191,10 @@ bool Animator::getBool(const std::string& name) const {
 
 void Animator::setFloat(const std::string& name, float value) {
   AnimatorParameter& p = findOrCreate(name, AnimatorParameterKind::Float, "setFloat");
-  if (p.kind == AnimatorParameterKind::Float) p.value = value;
-  else p.on = value != 0;
+  if (p.kind == AnimatorParameterKind::Float)
+    p.value = value;
+  else
+    p.on = value != 0;
 }
 
 float Animator::getFloat(const std::string& name) const {
@@ -192,14 +208,18 @@ float Animator::getFloat(const std::string& name) const {
 
 void Animator::setTrigger(const std::string& name) {
   AnimatorParameter& p = findOrCreate(name, AnimatorParameterKind::Trigger, "setTrigger");
-  if (p.kind == AnimatorParameterKind::Float) p.value = 1;
-  else p.on = true;
+  if (p.kind == AnimatorParameterKind::Float)
+    p.value = 1;
+  else
+    p.on = true;
 }
 
 void Animator::resetTrigger(const std::string& name) {
   AnimatorParameter& p = findOrCreate(name, AnimatorParameterKind::Trigger, "resetTrigger");
-  if (p.kind == AnimatorParameterKind::Float) p.value = 0;
-  else p.on = false;
+  if (p.kind == AnimatorParameterKind::Float)
+    p.value = 0;
+  else
+    p.on = false;
 }
 
 json Animator::parameterValue(const std::string& name) const {
@@ -265,8 +285,8 @@ GameObject* Animator::clipTarget(size_t i) {
   }
   if (!st.warned) {
     st.warned = true;
-    world().log().warning(
-        fmt::format("Animator on '{}': clip {} targets '{}', which is not below the object", object().path(), i, c.target));
+    world().log().warning(fmt::format("Animator on '{}': clip {} targets '{}', which is not below the object",
+                                      object().path(), i, c.target));
   }
   return nullptr;
 }

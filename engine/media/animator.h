@@ -147,13 +147,13 @@ class Animator : public Component {
  private:
   friend void registerMediaTypes(TypeRegistry& registry);
   struct ClipState {
-    bool seen = false;       // ran at least once
-    bool active = false;     // parameter matched `when` at the last pass
+    bool seen = false;    // ran at least once
+    bool active = false;  // parameter matched `when` at the last pass
     bool moving = false;
     bool towardsTo = true;
-    bool andBack = false;    // trigger stroke: back to `from` after reaching `to`
+    bool andBack = false;  // trigger stroke: back to `from` after reaching `to`
     ObjectRef target;
-    std::string resolved;    // `target` path that `target` was found for
+    std::string resolved;  // `target` path that `target` was found for
     bool warned = false;
   };
   struct LookPart {

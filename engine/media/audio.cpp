@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/media/camera.h"
-#include "engine/core/world.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
 
 namespace nn {
 
@@ -96,8 +96,8 @@ const AudioSystem::Voice* AudioSystem::mainVoice(const AudioSource& source) cons
 }
 
 AudioSystem::Voice& AudioSystem::startVoice(AudioSource& source, const std::string& clip, float scale, bool oneShot) {
-  Voice v{nextVoice_++, Ref<AudioSource>(&source), &source, source.object().path(), clip, std::max(0.0f, scale),
-          oneShot};
+  Voice v{nextVoice_++, Ref<AudioSource>(&source), &source, source.object().path(),
+          clip,         std::max(0.0f, scale),     oneShot};
   v.startFrame = world_.clock().frameCount();
   v.sentVolume = volumeOf(v);
   v.sentLoop = loops(v);
@@ -163,8 +163,10 @@ void AudioSystem::suspend(AudioSource& source, bool suspended) {
     if (v.raw != &source || !v.source || v.suspended == suspended) continue;
     v.suspended = suspended;
     if (v.paused) continue;
-    if (suspended) backend_->pause(v.id);
-    else backend_->resume(v.id);
+    if (suspended)
+      backend_->pause(v.id);
+    else
+      backend_->resume(v.id);
   }
 }
 
@@ -250,12 +252,14 @@ std::vector<PlayingSound> AudioSystem::playing() const {
 
 // ---- source ----------------------------------------------------------------------------------
 
-void AudioSource::setVolume(float volume) { volume_.value = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+void AudioSource::setVolume(float volume) {
+  volume_.value = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
 
 bool AudioSource::usable(const char* what) {
   if (isActiveAndEnabled() && world().isLive(object())) return true;
-  world().log().warning(fmt::format("AudioSource on '{}': {} ignored, the source is not active and enabled", object().path(),
-                                    what));
+  world().log().warning(
+      fmt::format("AudioSource on '{}': {} ignored, the source is not active and enabled", object().path(), what));
   return false;
 }
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/media/camera.h"
 #include "engine/core/object.h"
-#include "engine/media/outline.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/outline.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/core/type_builder.h"
 
 namespace nn {
 
@@ -250,8 +250,10 @@ struct PhysicsSystem::Impl {
     if (stamp != e.stamp) {
       Vec3 p = owner.position();
       Quat q = owner.rotation();
-      if (e.kind == physics::BodyKind::Dynamic || !inStep) raw.teleport(e.id, p, q);
-      else raw.setPose(e.id, p, q);
+      if (e.kind == physics::BodyKind::Dynamic || !inStep)
+        raw.teleport(e.id, p, q);
+      else
+        raw.setPose(e.id, p, q);
       e.stamp = stamp;
       if (!(owner.lossyScale() == e.scale)) shapesChanged = true;
     }
@@ -382,23 +384,38 @@ void PhysicsSystem::step(float dt) {
         break;
       }
       case physics::ContactKind::TriggerEnter:
-        s.deliver(*a, "onTriggerEnter", [&](ContactListener& c) { if (rbRef) c.onTriggerEnter(*rbRef); });
-        if (rbRef && ra) s.deliver(*b, "onTriggerEnter", [&](ContactListener& c) { if (ra) c.onTriggerEnter(*ra); });
+        s.deliver(*a, "onTriggerEnter", [&](ContactListener& c) {
+          if (rbRef) c.onTriggerEnter(*rbRef);
+        });
+        if (rbRef && ra)
+          s.deliver(*b, "onTriggerEnter", [&](ContactListener& c) {
+            if (ra) c.onTriggerEnter(*ra);
+          });
         break;
       case physics::ContactKind::TriggerStay:
-        s.deliver(*a, "onTriggerStay", [&](ContactListener& c) { if (rbRef) c.onTriggerStay(*rbRef); });
-        if (rbRef && ra) s.deliver(*b, "onTriggerStay", [&](ContactListener& c) { if (ra) c.onTriggerStay(*ra); });
+        s.deliver(*a, "onTriggerStay", [&](ContactListener& c) {
+          if (rbRef) c.onTriggerStay(*rbRef);
+        });
+        if (rbRef && ra)
+          s.deliver(*b, "onTriggerStay", [&](ContactListener& c) {
+            if (ra) c.onTriggerStay(*ra);
+          });
         break;
       case physics::ContactKind::TriggerExit:
-        s.deliver(*a, "onTriggerExit", [&](ContactListener& c) { if (rbRef) c.onTriggerExit(*rbRef); });
-        if (rbRef && ra) s.deliver(*b, "onTriggerExit", [&](ContactListener& c) { if (ra) c.onTriggerExit(*ra); });
+        s.deliver(*a, "onTriggerExit", [&](ContactListener& c) {
+          if (rbRef) c.onTriggerExit(*rbRef);
+        });
+        if (rbRef && ra)
+          s.deliver(*b, "onTriggerExit", [&](ContactListener& c) {
+            if (ra) c.onTriggerExit(*ra);
+          });
         break;
     }
   }
 }
 
-std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
-                                                 bool hitTriggers) {
+std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers) {
   sync();
   auto hit = impl_->raw.raycast(origin, direction, maxDistance, layerMask, hitTriggers);
   if (!hit) return std::nullopt;

@@ -49,8 +49,8 @@ class PhysicsSystem : public WorldSystem {
   /// contact callbacks are delivered. The world calls it in its physics phase.
   void step(float dt);
   /// Closest hit along `direction` within `maxDistance`, on layers in `layerMask`; triggers only when asked.
-  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask = kAllLayers,
-                                    bool hitTriggers = false);
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                    std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
   /// Layer matrix (all pairs collide by default).
   void setLayersCollide(int a, int b, bool collide);
   /// World gravity, default (0, -9.81, 0).

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/media/media_types.h"
 #include "engine/core/reflection.h"
+#include "engine/media/media_types.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/ui_types.h"

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/type_builder.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_paths.h"
-#include "engine/core/type_builder.h"
 
 namespace nn::scene {
 namespace {
@@ -67,7 +67,8 @@ size_t editDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       size_t up = row[j];
-      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      bool same =
+          std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = up;
     }
@@ -97,7 +98,8 @@ std::string place(const SourceFile* file, const std::string& pointer) {
 
 std::string trailText(const Trail* t) {
   std::string s;
-  for (; t; t = t->outer) s += (s.empty() ? " (in the instance at " : ", within the instance at ") + place(t->file, t->pointer);
+  for (; t; t = t->outer)
+    s += (s.empty() ? " (in the instance at " : ", within the instance at ") + place(t->file, t->pointer);
   return s.empty() ? s : s + ")";
 }
 
@@ -128,7 +130,8 @@ class Builder {
       buildRoots(file, name);
       if (errors_.empty()) resolveReferences();
     } catch (const Stop&) {
-      if (errors_.size() >= kMaxErrors) errors_.push_back("(stopped after " + std::to_string(errors_.size()) + " errors)");
+      if (errors_.size() >= kMaxErrors)
+        errors_.push_back("(stopped after " + std::to_string(errors_.size()) + " errors)");
     } catch (const std::exception& e) {
       errors_.push_back(file.display + ": loading stopped: " + e.what());
     }
@@ -160,7 +163,8 @@ class Builder {
       if (!s->is_string())
         fail(at, "/scene", "expected the scene name as text, got " + describe(*s));
       else if (s->get_ref<const std::string&>() != name)
-        fail(at, "/scene", "the file calls the scene '" + s->get<std::string>() + "' but it is loaded as '" + name + "'");
+        fail(at, "/scene",
+             "the file calls the scene '" + s->get<std::string>() + "' but it is loaded as '" + name + "'");
     }
     auto objects = doc.find("objects");
     if (objects == doc.end()) {
@@ -171,7 +175,8 @@ class Builder {
       fail(at, "/objects", "expected a list of objects, got " + describe(*objects));
       return;
     }
-    for (size_t i = 0; i < objects->size(); ++i) object((*objects)[i], at, "/objects/" + std::to_string(i), nullptr, nullptr);
+    for (size_t i = 0; i < objects->size(); ++i)
+      object((*objects)[i], at, "/objects/" + std::to_string(i), nullptr, nullptr);
   }
 
   // One object entry, plain or prefab instance. `prefabName` is set for the root of a prefab file.
@@ -206,15 +211,18 @@ class Builder {
     if (auto ov = e.find("override"); instance && ov != e.end())
       applyOverrides(*o, prefab->get<std::string>(), *ov, here, ptr + "/override");
     if (auto list = e.find("components"); list != e.end()) {
-      if (!list->is_array()) fail(here, ptr + "/components", "expected a list of components, got " + describe(*list));
+      if (!list->is_array())
+        fail(here, ptr + "/components", "expected a list of components, got " + describe(*list));
       else
         for (size_t i = 0; i < list->size(); ++i)
           addComponent(*o, (*list)[i], here, ptr + "/components/" + std::to_string(i));
     }
     if (auto list = e.find("children"); list != e.end()) {
-      if (!list->is_array()) fail(here, ptr + "/children", "expected a list of objects, got " + describe(*list));
+      if (!list->is_array())
+        fail(here, ptr + "/children", "expected a list of objects, got " + describe(*list));
       else
-        for (size_t i = 0; i < list->size(); ++i) object((*list)[i], here, ptr + "/children/" + std::to_string(i), o, nullptr);
+        for (size_t i = 0; i < list->size(); ++i)
+          object((*list)[i], here, ptr + "/children/" + std::to_string(i), o, nullptr);
     }
     return o;
   }
@@ -223,9 +231,12 @@ class Builder {
                      const std::string* prefabName) {
     std::string name;
     auto n = e.find("name");
-    if (n != e.end() && n->is_string()) name = n->get<std::string>();  // a malformed one is reported by properties()
-    else if (n == e.end() && prefabName) name = *prefabName;
-    else if (n == e.end()) fail(at, ptr, "missing \"name\"");
+    if (n != e.end() && n->is_string())
+      name = n->get<std::string>();  // a malformed one is reported by properties()
+    else if (n == e.end() && prefabName)
+      name = *prefabName;
+    else if (n == e.end())
+      fail(at, ptr, "missing \"name\"");
     if (++objectCount_ > kMaxObjects) {
       fail(at, ptr, "more than " + std::to_string(kMaxObjects) + " objects; are prefabs nested too deeply?");
       throw Stop{};
@@ -282,12 +293,16 @@ class Builder {
   void properties(GameObject& o, const json& e, const Origin& at, const std::string& ptr) {
     if (auto v = e.find("name"); v != e.end()) {
       std::string problem = nameProblem(*v);
-      if (problem.empty()) o.setName(v->get<std::string>());
-      else fail(at, ptr + "/name", problem);
+      if (problem.empty())
+        o.setName(v->get<std::string>());
+      else
+        fail(at, ptr + "/name", problem);
     }
     if (auto v = e.find("tag"); v != e.end()) {
-      if (v->is_string() && !v->get_ref<const std::string&>().empty()) o.setTag(v->get<std::string>());
-      else fail(at, ptr + "/tag", "expected a tag (non-empty text), got " + describe(*v));
+      if (v->is_string() && !v->get_ref<const std::string&>().empty())
+        o.setTag(v->get<std::string>());
+      else
+        fail(at, ptr + "/tag", "expected a tag (non-empty text), got " + describe(*v));
     }
     if (auto v = e.find("layer"); v != e.end()) {
       int layer = 0;
@@ -300,8 +315,10 @@ class Builder {
       }
     }
     if (auto v = e.find("active"); v != e.end()) {
-      if (v->is_boolean()) o.setActive(v->get<bool>());
-      else fail(at, ptr + "/active", "expected bool, got " + describe(*v));
+      if (v->is_boolean())
+        o.setActive(v->get<bool>());
+      else
+        fail(at, ptr + "/active", "expected bool, got " + describe(*v));
     }
     auto vector = [&](const char* key, void (*apply)(GameObject&, Vec3)) {
       auto v = e.find(key);
@@ -359,7 +376,8 @@ class Builder {
   }
 
   // Keys are "Type", "Type[n]" (the n-th of that type, from 0) or "Child/Path:Type", below the instance root.
-  void applyOverrides(GameObject& root, const std::string& prefab, const json& v, const Origin& at, const std::string& ptr) {
+  void applyOverrides(GameObject& root, const std::string& prefab, const json& v, const Origin& at,
+                      const std::string& ptr) {
     if (!v.is_object()) {
       fail(at, ptr, "expected {\"Type\": {field: value}} or {\"Child/Path:Type\": {...}}, got " + describe(v));
       return;
@@ -398,8 +416,9 @@ class Builder {
       for (size_t i = 0; i < target->componentCount() && !c; ++i)
         if (target->component(i)->type().isA(*type) && seen++ == index) c = target->component(i);
       if (!c) {
-        fail(at, here, "prefab '" + prefab + "' has " + (seen ? "only " + std::to_string(seen) : std::string("no")) + " " +
-                           type->name + " component" + (seen > 1 ? "s " : " ") + where);
+        fail(at, here,
+             "prefab '" + prefab + "' has " + (seen ? "only " + std::to_string(seen) : std::string("no")) + " " +
+                 type->name + " component" + (seen > 1 ? "s " : " ") + where);
         continue;
       }
       if (!fields.is_object()) {
@@ -412,8 +431,10 @@ class Builder {
 
   void setField(Component& c, const std::string& key, const json& v, const Origin& at, const std::string& ptr) {
     if (key == "enabled") {
-      if (v.is_boolean()) c.setEnabled(v.get<bool>());
-      else fail(at, ptr, "expected bool, got " + describe(v));
+      if (v.is_boolean())
+        c.setEnabled(v.get<bool>());
+      else
+        fail(at, ptr, "expected bool, got " + describe(v));
       return;
     }
     const TypeInfo& type = c.type();
@@ -425,8 +446,9 @@ class Builder {
         names.push_back(known->name);
         list += (list.empty() ? "" : ", ") + known->name;
       }
-      fail(at, ptr, "unknown field '" + key + "' of " + type.name + suggestion(key, names) +
-                        (list.empty() ? " (it has no fields)" : " (fields: " + list + ")"));
+      fail(at, ptr,
+           "unknown field '" + key + "' of " + type.name + suggestion(key, names) +
+               (list.empty() ? " (it has no fields)" : " (fields: " + list + ")"));
       return;
     }
     if (isReference(*f)) {
@@ -462,7 +484,8 @@ class Builder {
   GameObject* resolve(const std::string& path) const {
     if (path == "." || path.starts_with("./")) {
       if (!anchor_)
-        throw FieldError("'" + path + "' is relative to a prefab's root, which only prefab files have; "
+        throw FieldError("'" + path +
+                         "' is relative to a prefab's root, which only prefab files have; "
                          "write the path from the scene root");
       std::string_view rest = path == "." ? std::string_view() : std::string_view(path).substr(2);
       return walkPath(*anchor_, rest, path, "the prefab root '" + anchor_->name() + "'");

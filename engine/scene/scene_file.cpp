@@ -13,9 +13,11 @@ std::shared_ptr<const SourceFile> parseSource(std::string display, std::string_v
   auto file = std::make_shared<SourceFile>();
   file->display = std::move(display);
   JsonRead read = readJson(text, {.comments = true});
-  if (read.ok()) file->doc = std::move(read.value);
+  if (read.ok())
+    file->doc = std::move(read.value);
   else
-    file->error = file->display + ":" + std::to_string(read.line) + ":" + std::to_string(read.column) + ": " + read.problem;
+    file->error =
+        file->display + ":" + std::to_string(read.line) + ":" + std::to_string(read.column) + ": " + read.problem;
   return file;
 }
 
@@ -23,14 +25,19 @@ std::string pointerToken(std::string_view key) {
   std::string out;
   out.reserve(key.size());
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
 
-void FileCache::putText(const fs::path& path, std::string_view text) { given_[path.string()] = parseSource(path.string(), text); }
+void FileCache::putText(const fs::path& path, std::string_view text) {
+  given_[path.string()] = parseSource(path.string(), text);
+}
 
 std::shared_ptr<const SourceFile> FileCache::get(const fs::path& path) {
   std::string key = path.string();
@@ -42,8 +49,8 @@ std::shared_ptr<const SourceFile> FileCache::get(const fs::path& path) {
   }
   fs::file_time_type modified = fs::last_write_time(path, ec);
   std::uintmax_t size = ec ? 0 : fs::file_size(path, ec);
-  if (auto it = entries_.find(key); !ec && it != entries_.end() && it->second.modified == modified &&
-                                    it->second.size == size)
+  if (auto it = entries_.find(key);
+      !ec && it != entries_.end() && it->second.modified == modified && it->second.size == size)
     return it->second.file;
 
   std::shared_ptr<const SourceFile> file;

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 bool isPlainAssetName(std::string_view name) {
   if (name.empty() || name.size() > 128 || name.front() == ' ' || name.back() == ' ') return false;
   for (char c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ';
+    bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ';
     if (!plain) return false;
   }
   return true;

@@ -84,7 +84,8 @@ GameObject* walkPath(GameObject& from, std::string_view path, std::string_view s
     }
     if (matches != 1) {
       std::string label = start == 0 ? fromLabel : quoted(path.substr(0, start - 1));
-      if (matches == 0) throw FieldError("no object at " + quoted(shown) + ": " + label + " has no child " + quoted(step));
+      if (matches == 0)
+        throw FieldError("no object at " + quoted(shown) + ": " + label + " has no child " + quoted(step));
       throw FieldError("path " + quoted(shown) + " is ambiguous: " + label + " has " + std::to_string(matches) +
                        " children named " + quoted(step));
     }

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "engine/core/object.h"
-#include "engine/core/world.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
 
 namespace nn {
 
@@ -42,8 +42,8 @@ std::string Button::run(const ButtonBinding& b) {
   if (!op) return b.component + " has no operation '" + b.operation + "'";
   json arg = b.argument;
   if (op->arg == ArgKind::None && !arg.is_null()) {
-    world().log().warning(fmt::format("button '{}': {} takes no argument; {} ignored", object().path(),
-                                      b.describe(), arg.dump()));
+    world().log().warning(
+        fmt::format("button '{}': {} takes no argument; {} ignored", object().path(), b.describe(), arg.dump()));
     arg = nullptr;
   }
   try {
@@ -60,8 +60,8 @@ void Button::click() {
   for (size_t i = 0; i < bindings.size(); ++i) {
     std::string err = run(bindings[i]);
     if (!err.empty())
-      world().log().error(fmt::format("button '{}': onClick[{}] {} failed: {}", object().path(), i,
-                                      bindings[i].describe(), err));
+      world().log().error(
+          fmt::format("button '{}': onClick[{}] {} failed: {}", object().path(), i, bindings[i].describe(), err));
   }
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners) {

@@ -3,11 +3,10 @@
 // (`Type.operation` on a target object, with an optional argument) so scenes can wire buttons to
 // game code; C++ code adds plain listeners.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/reflection.h"
 #include "engine/ui/selectable.h"

@@ -51,12 +51,11 @@ std::optional<std::pair<Color, size_t>> openTagAt(std::string_view s, size_t at)
 
 std::optional<Color> namedColor(std::string_view name) {
   static const std::array<std::pair<std::string_view, int>, 24> table{{
-      {"red", 0xff0000},    {"green", 0x008000},    {"blue", 0x0000ff},      {"white", 0xffffff},
-      {"black", 0x000000},  {"grey", 0x808080},     {"gray", 0x808080},      {"yellow", 0xffff00},
-      {"orange", 0xffa500}, {"cyan", 0x00ffff},     {"aqua", 0x00ffff},      {"magenta", 0xff00ff},
-      {"fuchsia", 0xff00ff}, {"purple", 0x800080},  {"brown", 0xa52a2a},     {"lime", 0x00ff00},
-      {"maroon", 0x800000}, {"navy", 0x000080},     {"olive", 0x808000},     {"silver", 0xc0c0c0},
-      {"teal", 0x008080},   {"darkblue", 0x0000a0}, {"lightblue", 0xadd8e6}, {"darkgrey", 0x404040},
+      {"red", 0xff0000},  {"green", 0x008000},    {"blue", 0x0000ff},      {"white", 0xffffff},    {"black", 0x000000},
+      {"grey", 0x808080}, {"gray", 0x808080},     {"yellow", 0xffff00},    {"orange", 0xffa500},   {"cyan", 0x00ffff},
+      {"aqua", 0x00ffff}, {"magenta", 0xff00ff},  {"fuchsia", 0xff00ff},   {"purple", 0x800080},   {"brown", 0xa52a2a},
+      {"lime", 0x00ff00}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},    {"silver", 0xc0c0c0},
+      {"teal", 0x008080}, {"darkblue", 0x0000a0}, {"lightblue", 0xadd8e6}, {"darkgrey", 0x404040},
   }};
   for (auto& [n, hex] : table)
     if (equalsIgnoreCase(n, name)) return rgb(hex);

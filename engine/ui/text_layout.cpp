@@ -18,7 +18,8 @@ class EstimatedMetrics : public TextMetrics {
  private:
   static float em(char32_t cp) {
     if (cp == ' ') return 0.28f;
-    if (cp < 0x80 && std::string_view("iIjl!|.,:;'").find(static_cast<char>(cp)) != std::string_view::npos) return 0.26f;
+    if (cp < 0x80 && std::string_view("iIjl!|.,:;'").find(static_cast<char>(cp)) != std::string_view::npos)
+      return 0.26f;
     if (cp < 0x80 && std::string_view("frt()[]-/").find(static_cast<char>(cp)) != std::string_view::npos) return 0.34f;
     if (cp < 0x80 && std::string_view("mwMW@%").find(static_cast<char>(cp)) != std::string_view::npos) return 0.8f;
     if (cp >= 'A' && cp <= 'Z') return 0.6f;
@@ -98,7 +99,8 @@ std::string lineText(const TextLine& line) {
   return out;
 }
 
-std::vector<TextLine> breakLines(const std::vector<TextRun>& runs, float width, float fontPx, const TextMetrics& metrics) {
+std::vector<TextLine> breakLines(const std::vector<TextRun>& runs, float width, float fontPx,
+                                 const TextMetrics& metrics) {
   std::vector<TextLine> lines(1);
   float lineWidth = 0;
   size_t lastSpace = SIZE_MAX;

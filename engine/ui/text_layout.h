@@ -55,7 +55,8 @@ std::string lineText(const TextLine& line);
 
 /// `runs` broken at '\n' and wrapped at the last space before a word would pass `width` (a word
 /// longer than the width stays whole; a width of 0 or less never wraps).
-std::vector<TextLine> breakLines(const std::vector<TextRun>& runs, float width, float fontPx, const TextMetrics& metrics);
+std::vector<TextLine> breakLines(const std::vector<TextRun>& runs, float width, float fontPx,
+                                 const TextMetrics& metrics);
 /// The lines shown in a rectangle of `height` pixels.
 std::vector<TextLine> shownLines(std::vector<TextLine> lines, float height, float fontPx, const TextMetrics& metrics,
                                  TextOverflow overflow);

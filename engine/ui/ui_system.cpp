@@ -191,8 +191,10 @@ void UiSystem::processInput() {
   }
   // Handlers may queue more; that waits for the next frame.
   for (const Event& e : events) {
-    if (e.isClick) deliverClick(e);
-    else applyPointer(e.at, e.down);
+    if (e.isClick)
+      deliverClick(e);
+    else
+      applyPointer(e.at, e.down);
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "engine/media/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 
 namespace nn {
 

@@ -31,9 +31,7 @@ void addAmbientTypes() {
       .field("baseScale", &ScalingObject::baseScale)
       .field("currScale", &ScalingObject::currScale)
       .op("ChangeSize", &ScalingObject::ChangeSize);
-  r.add<HeadLookAt, Component>("HeadLookAt")
-      .field("anim", &HeadLookAt::anim)
-      .field("target", &HeadLookAt::target);
+  r.add<HeadLookAt, Component>("HeadLookAt").field("anim", &HeadLookAt::anim).field("target", &HeadLookAt::target);
   // The kept instance is process-wide state, not a scene setting: no fields.
   r.add<BgSoundController, Component>("BgSoundController");
 }

@@ -22,10 +22,14 @@ double hundredths(double s) { return std::round(s * 100) / 100; }
 
 const char* outcomeName(LevelAutoplay::Outcome o) {
   switch (o) {
-    case LevelAutoplay::Outcome::Complete: return "complete";
-    case LevelAutoplay::Outcome::Failed: return "failed";
-    case LevelAutoplay::Outcome::Stuck: return "stuck";
-    case LevelAutoplay::Outcome::Playing: break;
+    case LevelAutoplay::Outcome::Complete:
+      return "complete";
+    case LevelAutoplay::Outcome::Failed:
+      return "failed";
+    case LevelAutoplay::Outcome::Stuck:
+      return "stuck";
+    case LevelAutoplay::Outcome::Playing:
+      break;
   }
   return "playing";
 }
@@ -129,8 +133,8 @@ bool Autoplay::step() {
       return false;
     case State::Starting: {
       auto* gpm = world_.findComponent<GamePlayManager>();
-      const bool fresh = world_.activeScene() == kGamePlayScene && gpm && gpm != previous_.get() &&
-                         !world_.sceneChangePending();
+      const bool fresh =
+          world_.activeScene() == kGamePlayScene && gpm && gpm != previous_.get() && !world_.sceneChangePending();
       if (fresh && seen_) {
         try {
           LevelAutoplayOptions level = options_.level;

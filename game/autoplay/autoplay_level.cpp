@@ -6,20 +6,20 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "engine/media/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 #include "game/guidance/follow_arrow.h"
-#include "game/level/game_play_manager.h"
 #include "game/interaction/layers.h"
 #include "game/interaction/pickable_item.h"
 #include "game/interaction/simple_grab_system.h"
+#include "game/level/game_play_manager.h"
 
 namespace nn {
 
@@ -110,9 +110,7 @@ void LevelAutoplay::vary() {
   walk_.reset();
 }
 
-double LevelAutoplay::settleTime() {
-  return options_.settle + (options_.variation ? random_.range(0.0f, 0.5f) : 0.0f);
-}
+double LevelAutoplay::settleTime() { return options_.settle + (options_.variation ? random_.range(0.0f, 0.5f) : 0.0f); }
 
 LevelAutoplay::~LevelAutoplay() {
   world_.input().setMoveAxis({0, 0});
@@ -295,8 +293,7 @@ LevelAutoplay::Outcome LevelAutoplay::step() {
         phase_ = Phase::Decide;
         waitUntil_ = now + settleTime();
       }
-      if (walkFailures_ >= options_.walkAttempts)
-        return finish(Outcome::Stuck, "cannot walk to " + nameOf(t));
+      if (walkFailures_ >= options_.walkAttempts) return finish(Outcome::Stuck, "cannot walk to " + nameOf(t));
       break;
     }
     case Phase::Aim:

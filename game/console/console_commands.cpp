@@ -7,9 +7,9 @@
 
 #include "engine/console/console.h"
 #include "engine/console/values.h"
-#include "engine/media/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -32,8 +32,10 @@ PlayerRig playerRig(CommandContext& ctx) {
 }
 
 void placePlayer(PlayerRig& rig, Vec3 feet) {
-  if (rig.controller) rig.controller->teleport(feet);
-  else rig.player->setPosition(feet);
+  if (rig.controller)
+    rig.controller->teleport(feet);
+  else
+    rig.player->setPosition(feet);
 }
 
 float number(const Token& t, const char* what) { return static_cast<float>(numberArg(t, what, -1e6, 1e6)); }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/media/camera.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 
@@ -45,10 +45,14 @@ Vec2 FollowArrow::goalPosition() const {
     p.y = p.y < static_cast<float>(screenH / 2) ? maxY - topMargin : minY;
   }
 
-  if (p.x < minX) p.x = minX;
-  else if (p.x > maxX) p.x = maxX;
-  if (p.y < minY) p.y = minY;
-  else if (p.y > maxY) p.y = maxY;
+  if (p.x < minX)
+    p.x = minX;
+  else if (p.x > maxX)
+    p.x = maxX;
+  if (p.y < minY)
+    p.y = minY;
+  else if (p.y > maxY)
+    p.y = maxY;
   return p;
 }
 

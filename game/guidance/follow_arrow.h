@@ -6,8 +6,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/object.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace nn {
 
@@ -16,12 +16,12 @@ class Text;
 
 class FollowArrow : public Component {
  public:
-  Ref<Image> img;           ///< the indicator; its object needs a RectTransform (placed in screen pixels)
-  ObjectRef target;         ///< what the indicator points at; unset keeps the indicator where it is
-  Ref<Text> meter;          ///< the distance read-out, e.g. "7m"
-  Vec3 offset;              ///< added to the target's world position before projecting, in units
+  Ref<Image> img;             ///< the indicator; its object needs a RectTransform (placed in screen pixels)
+  ObjectRef target;           ///< what the indicator points at; unset keeps the indicator where it is
+  Ref<Text> meter;            ///< the distance read-out, e.g. "7m"
+  Vec3 offset;                ///< added to the target's world position before projecting, in units
   float smoothAmount = 0.1f;  ///< fraction of the remaining way the indicator moves per frame (0..1)
-  float topMargin = 1;      ///< pixels kept free at the top edge while the target is behind
+  float topMargin = 1;        ///< pixels kept free at the top edge while the target is behind
 
   /// Where the indicator goes this frame, in screen pixels, before smoothing: the target's screen
   /// point (through the main camera), moved to an edge when it is behind this object and clamped

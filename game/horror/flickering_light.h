@@ -3,9 +3,9 @@
 // colour times a periodic wave (or noise) of the game clock.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/media/light.h"
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
+#include "engine/media/light.h"
 
 namespace nn {
 

@@ -4,10 +4,10 @@
 // the shared state, which the player's hand turns into an attack and the level's failure.
 #include <vector>
 
-#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/media/audio.h"
 #include "engine/physics/contact_listener.h"
 
 namespace nn {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/media/light.h"
 #include "engine/core/routine.h"
+#include "engine/media/audio.h"
+#include "engine/media/light.h"
 
 namespace nn {
 

@@ -28,8 +28,10 @@ void CollisionScript::onCollisionStart(const Collision& collision) {
 
 void CollisionScript::onTriggerEnter(Collider& other) {
   if (!other.object().compareTag("Player") || oneTimeCheck) return;
-  if (GameConstants::activeLevel == 7) closeDoor(&GamePlayManager::closeLevel6Door);
-  else if (GameConstants::activeLevel == 11) closeDoor(&GamePlayManager::closeLevel10Door);
+  if (GameConstants::activeLevel == 7)
+    closeDoor(&GamePlayManager::closeLevel6Door);
+  else if (GameConstants::activeLevel == 11)
+    closeDoor(&GamePlayManager::closeLevel10Door);
 }
 
 }  // namespace nn

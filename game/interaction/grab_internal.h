@@ -1,10 +1,10 @@
 #pragma once
 // Lookups shared by the grab system and its objective prompts. A missing component or marker is a
 // scene configuration error: it throws NullReference naming the object, which the frame loop logs.
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"

@@ -3,13 +3,13 @@
 // table order (no two rows of a level share a kind, so at most one matches).
 #include <optional>
 
+#include "engine/core/reflection.h"
 #include "engine/media/animator.h"
 #include "engine/media/outline.h"
-#include "engine/core/reflection.h"
-#include "game/level/game_play_manager.h"
 #include "game/interaction/grab_internal.h"
-#include "game/level/level_manager.h"
 #include "game/interaction/simple_grab_system.h"
+#include "game/level/game_play_manager.h"
+#include "game/level/level_manager.h"
 #include "state/game_constants.h"
 
 namespace nn {
@@ -54,8 +54,8 @@ struct Prompt {
     const TypeInfo* type = typeRegistry().find("ScalingObject");
     if (!type) throw NullReference("component type ScalingObject is not registered");
     if (Component* c = inChildren ? firstInChildren(o, *type) : o.getComponent(*type)) return *c;
-    throw NullReference(fmt::format("'{}' has no ScalingObject component{}", o.path(),
-                                    inChildren ? " on it or below it" : ""));
+    throw NullReference(
+        fmt::format("'{}' has no ScalingObject component{}", o.path(), inChildren ? " on it or below it" : ""));
   }
   static Component* firstInChildren(GameObject& o, const TypeInfo& type) {
     if (!o.activeInHierarchy()) return nullptr;
@@ -230,10 +230,14 @@ const Rule kRules[] = {
 
 bool holds(When when, const PickableItem& it) {
   switch (when) {
-    case When::Always: return true;
-    case When::FirstSet: return GameConstants::firstObjectiveCleared;
-    case When::FirstClear: return !GameConstants::firstObjectiveCleared;
-    case When::Unlocked: return !it.isLocked;
+    case When::Always:
+      return true;
+    case When::FirstSet:
+      return GameConstants::firstObjectiveCleared;
+    case When::FirstClear:
+      return !GameConstants::firstObjectiveCleared;
+    case When::Unlocked:
+      return !it.isLocked;
   }
   return false;
 }

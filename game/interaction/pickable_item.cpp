@@ -9,10 +9,18 @@ namespace {
 using item = PickableItem::item;
 // Scene data stores the values; the names are what scene files and the console write.
 const std::pair<const char*, item> kItemNames[] = {
-    {"None", item::None},         {"Baby", item::Baby},       {"pacifier", item::pacifier},
-    {"LightSwitch", item::LightSwitch}, {"Animation", item::Animation}, {"table", item::table},
-    {"chair", item::chair},       {"bottle", item::bottle},   {"Fridge", item::Fridge},
-    {"Diaper", item::Diaper},     {"axe", item::axe},         {"key", item::key},
+    {"None", item::None},
+    {"Baby", item::Baby},
+    {"pacifier", item::pacifier},
+    {"LightSwitch", item::LightSwitch},
+    {"Animation", item::Animation},
+    {"table", item::table},
+    {"chair", item::chair},
+    {"bottle", item::bottle},
+    {"Fridge", item::Fridge},
+    {"Diaper", item::Diaper},
+    {"axe", item::axe},
+    {"key", item::key},
     {"BRDoor", item::BRDoor},
 };
 }  // namespace

@@ -17,18 +17,18 @@ class PickableItem : public Component {
   /// Kind of an interactive object; the values are stored in scene data and must not change.
   enum class item : std::int32_t {
     None = 0,
-    Baby = 1,        ///< carried in the baby slot, thrown backwards on drop; target of every "give"
-    pacifier = 2,    ///< given to the baby in levels 2 and 8
-    LightSwitch = 3, ///< not carried; a press flips the house lights
-    Animation = 4,   ///< an animated fixture that opens and closes in place on each press
+    Baby = 1,         ///< carried in the baby slot, thrown backwards on drop; target of every "give"
+    pacifier = 2,     ///< given to the baby in levels 2 and 8
+    LightSwitch = 3,  ///< not carried; a press flips the house lights
+    Animation = 4,    ///< an animated fixture that opens and closes in place on each press
     table = 5,
     chair = 6,
-    bottle = 7,      ///< given to the baby in levels 4, 9 and 11
+    bottle = 7,  ///< given to the baby in levels 4, 9 and 11
     Fridge = 8,
-    Diaper = 9,      ///< used on the baby in levels 5, 9 and 11
-    axe = 10,        ///< used on the possessed baby in levels 6 and 10
-    key = 11,        ///< used on the bedroom door in levels 7 and 11
-    BRDoor = 12,     ///< the bedroom door: an animated fixture that can be locked
+    Diaper = 9,   ///< used on the baby in levels 5, 9 and 11
+    axe = 10,     ///< used on the possessed baby in levels 6 and 10
+    key = 11,     ///< used on the bedroom door in levels 7 and 11
+    BRDoor = 12,  ///< the bedroom door: an animated fixture that can be locked
   };
 
   /// Caption of the action button while the item is aimed at.

@@ -1,19 +1,19 @@
 #include "game/interaction/simple_grab_system.h"
 
+#include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
-#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphics.h"
+#include "game/ambient/head_look_at.h"
 #include "game/interaction/baby.h"
 #include "game/interaction/bedroom_door.h"
-#include "game/level/game_play_manager.h"
 #include "game/interaction/grab_internal.h"
-#include "game/ambient/head_look_at.h"
 #include "game/interaction/layers.h"
+#include "game/level/game_play_manager.h"
 #include "game/level/level_manager.h"
 #include "state/game_constants.h"
 
@@ -88,9 +88,7 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
   const item held = pickedItem->currentItem;
   auto is = [&](item a, item h) { return aimedKind == a && held == h; };
   auto aimedBaby = [&]() -> Baby& { return need<Baby>(aimed.object(), "Baby"); };
-  auto babyMarker = [&]() -> GameObject& {
-    return *need<PickableItem>(*gpm->baby, "PickableItem").destinationPoint;
-  };
+  auto babyMarker = [&]() -> GameObject& { return *need<PickableItem>(*gpm->baby, "PickableItem").destinationPoint; };
   GamePlayManager& g = *gpm;
 
   switch (GameConstants::activeLevel) {
@@ -324,11 +322,20 @@ void SimpleGrabSystem::fail() { gpm->GameOver(); }
 
 void SimpleGrabSystem::attack() {
   switch (GameConstants::activeDemon) {
-    case 0: crawler->setActive(true); break;
-    case 1: scareCrow->setActive(true); break;
-    case 2: slender->setActive(true); break;
-    case 3: slender2->setActive(true); break;
-    default: break;
+    case 0:
+      crawler->setActive(true);
+      break;
+    case 1:
+      scareCrow->setActive(true);
+      break;
+    case 2:
+      slender->setActive(true);
+      break;
+    case 3:
+      slender2->setActive(true);
+      break;
+    default:
+      break;
   }
   invoke("fail", 2.0f);
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/media/audio.h"
 #include "engine/ui/graphics.h"
 
 namespace nn {

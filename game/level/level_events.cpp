@@ -3,9 +3,9 @@
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
 #include "game/interaction/bedroom_door.h"
+#include "game/interaction/pickable_item.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_manager.h"
-#include "game/interaction/pickable_item.h"
 #include "state/game_constants.h"
 
 namespace nn {

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "engine/core/object.h"
 #include "engine/media/animator.h"
 #include "engine/media/audio.h"
-#include "engine/core/object.h"
 #include "engine/media/outline.h"
 #include "engine/ui/graphics.h"
 #include "game/interaction/baby.h"
-#include "game/level/game_play_manager.h"
 #include "game/interaction/pickable_item.h"
+#include "game/level/game_play_manager.h"
 #include "state/game_constants.h"
 
 namespace nn {

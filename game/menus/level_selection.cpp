@@ -16,8 +16,8 @@
 namespace nn {
 
 namespace {
-constexpr float kAdDelay = 1.5f;  // the interstitial while the loading screen is up
-constexpr float kGameDelay = 3;   // the loading screen before "GamePlay"
+constexpr float kAdDelay = 1.5f;       // the interstitial while the loading screen is up
+constexpr float kGameDelay = 3;        // the loading screen before "GamePlay"
 constexpr float kHeldProgress = 0.9f;  // where a load with activation held back waits
 
 // A damaged store may hold any number here; the first level is open whatever it says.

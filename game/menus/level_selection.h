@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
+#include "engine/media/audio.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/slider.h"
 
@@ -59,7 +59,7 @@ class LevelSelection : public Component {
 
   // Its own state, not a scene setting; public only so the reflection table (the console's
   // state and setstate) can name it.
-  bool btnPressed = false;               // a level button was pressed on this visit
+  bool btnPressed = false;                // a level button was pressed on this visit
   std::shared_ptr<AsyncSceneLoad> async;  // the load of the loadingScreen routine
 
  protected:

@@ -2,10 +2,10 @@
 // The main menu's controller: prepares the game state when the menu starts (time scale, the
 // saved level counter, orientation, music volume), asks for the small banner, answers the back
 // key with the exit panel and serves the menu's buttons.
-#include "engine/media/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/media/audio.h"
 
 namespace nn {
 

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/media/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "game/interaction/layers.h"
-#include "game/navigation/navigation.h"
 #include "game/interaction/simple_grab_system.h"
+#include "game/navigation/navigation.h"
 
 namespace nn {
 

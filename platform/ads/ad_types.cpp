@@ -1,8 +1,8 @@
 #include "platform/ads/ad_types.h"
 
-#include <array>
-
 #include <fmt/format.h>
+
+#include <array>
 
 #include "platform/ads/name_table.h"
 
@@ -10,9 +10,9 @@ namespace nn::adnet {
 
 namespace {
 constexpr std::array<const char*, 4> kKindNames = {"interstitial", "rewarded", "rewarded interstitial", "app open"};
-constexpr std::array<const char*, 7> kAnchorNames = {"Top",      "Bottom",      "TopLeft", "TopRight",
+constexpr std::array<const char*, 7> kAnchorNames = {"Top",        "Bottom",      "TopLeft", "TopRight",
                                                      "BottomLeft", "BottomRight", "Center"};
-}
+}  // namespace
 
 std::string AdError::toString() const { return fmt::format("code {}: {}", code, message); }
 

@@ -22,7 +22,7 @@ struct AdError {
   static constexpr int kInvalidRequest = 1;
   static constexpr int kNetwork = 2;
   static constexpr int kNoFill = 3;
-  static constexpr int kAlreadyUsed = 4;      // show: the ad was shown before
+  static constexpr int kAlreadyUsed = 4;       // show: the ad was shown before
   static constexpr int kAnotherAdShowing = 5;  // show: a full-screen ad is already on screen
 
   int code = kInternal;
@@ -39,7 +39,7 @@ enum class PrecisionType { Unknown, Estimated, PublisherProvided, Precise };
 /// What an impression earned, reported by the paid event.
 struct AdValue {
   std::int64_t valueMicros = 0;  // millionths of a currency unit
-  std::string currencyCode{};      // ISO 4217, e.g. "USD"
+  std::string currencyCode{};    // ISO 4217, e.g. "USD"
   PrecisionType precision = PrecisionType::Unknown;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/ads/ads_config.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/json_input.h"
 #include "platform/ads/name_table.h"
@@ -36,9 +36,12 @@ class Reader {
   static std::string child(const std::string& pointer, const std::string& key) {
     std::string escaped;
     for (char c : key) {
-      if (c == '~') escaped += "~0";
-      else if (c == '/') escaped += "~1";
-      else escaped += c;
+      if (c == '~')
+        escaped += "~0";
+      else if (c == '/')
+        escaped += "~1";
+      else
+        escaped += c;
     }
     return pointer + "/" + escaped;
   }
@@ -56,13 +59,15 @@ class Reader {
   double seconds(const json& v, const std::string& pointer) const {
     if (!v.is_number()) fail(pointer, "must be a number");
     const double s = v.get<double>();
-    if (!std::isfinite(s) || s < 0 || s > kMaxSeconds) fail(pointer, fmt::format("must be from 0 to {} seconds", kMaxSeconds));
+    if (!std::isfinite(s) || s < 0 || s > kMaxSeconds)
+      fail(pointer, fmt::format("must be from 0 to {} seconds", kMaxSeconds));
     return s;
   }
 
   int errorCode(const json& v, const std::string& pointer) const {
     if (!v.is_number_integer()) fail(pointer, "must be a whole number");
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 999999 : (v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 999999))
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 999999
+                               : (v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 999999))
       fail(pointer, "must be from 0 to 999999");
     return static_cast<int>(v.get<std::int64_t>());
   }
@@ -93,7 +98,8 @@ constexpr const char* kFormatChoices =
 void readFormat(const Reader& r, const json& v, const std::string& p, Format format, FormatBehaviour& out) {
   r.object(v, p, {"fill", "errorCode", "loadSeconds", "viewer", "viewSeconds"});
   if (v.contains("fill")) {
-    out.fill = r.name<Fill>(v["fill"], Reader::child(p, "fill"), fillFromName, "\"yes\", \"no\", \"error\", \"showfail\"");
+    out.fill =
+        r.name<Fill>(v["fill"], Reader::child(p, "fill"), fillFromName, "\"yes\", \"no\", \"error\", \"showfail\"");
     if (out.fill == Fill::ShowFail && !isFullScreen(format))
       r.fail(Reader::child(p, "fill"), "\"showfail\" is only for the full-screen formats");
   }
@@ -101,7 +107,8 @@ void readFormat(const Reader& r, const json& v, const std::string& p, Format for
   if (v.contains("loadSeconds")) out.loadSeconds = r.seconds(v["loadSeconds"], Reader::child(p, "loadSeconds"));
   if (v.contains("viewer")) {
     if (!isFullScreen(format)) r.fail(Reader::child(p, "viewer"), "only the full-screen formats have a viewer");
-    out.viewer = r.name<Viewer>(v["viewer"], Reader::child(p, "viewer"), viewerFromName, "\"wait\", \"watch\", \"close\"");
+    out.viewer =
+        r.name<Viewer>(v["viewer"], Reader::child(p, "viewer"), viewerFromName, "\"wait\", \"watch\", \"close\"");
   }
   if (v.contains("viewSeconds")) out.viewSeconds = r.seconds(v["viewSeconds"], Reader::child(p, "viewSeconds"));
 }
@@ -118,8 +125,9 @@ void readNetwork(const Reader& r, const json& v, const std::string& p, Network n
       if (!serves(network, *f)) r.fail(cp, "the secondary network serves only \"interstitial\" and \"rewarded\"");
       readFormat(r, value, cp, *f, out[*f]);
     } else {
-      r.fail(cp, network == Network::Secondary ? "unknown key (expected \"initSeconds\", \"initFails\", \"interstitial\" or \"rewarded\")"
-                                               : fmt::format("unknown key (expected \"initSeconds\" or one of {})", kFormatChoices));
+      r.fail(cp, network == Network::Secondary
+                     ? "unknown key (expected \"initSeconds\", \"initFails\", \"interstitial\" or \"rewarded\")"
+                     : fmt::format("unknown key (expected \"initSeconds\" or one of {})", kFormatChoices));
     }
   }
 }

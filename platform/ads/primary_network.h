@@ -115,8 +115,7 @@ class PrimaryNetwork {
   /// Starts the network; `done` runs once when it is ready (it has no failure).
   virtual void initialize(std::function<void(const InitStatus&)> done) = 0;
   /// Loads one full-screen ad of `kind` for `unitId`; `done` runs once.
-  virtual void load(FullScreenKind kind, const std::string& unitId, const AdRequest& request,
-                    LoadCompletion done) = 0;
+  virtual void load(FullScreenKind kind, const std::string& unitId, const AdRequest& request, LoadCompletion done) = 0;
   /// A new banner view; it asks for nothing until load().
   virtual std::shared_ptr<BannerView> createBanner(const BannerDef& def) = 0;
   /// The user-consent service of this network.

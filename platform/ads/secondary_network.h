@@ -15,8 +15,16 @@ namespace nn::adnet {
 
 enum class SecondaryInitError { InternalError, InvalidArgument };
 enum class SecondaryLoadError { InitializeFailed, InternalError, InvalidArgument, NoFill, Timeout };
-enum class SecondaryShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection,
-                                AlreadyShowing, InternalError, Timeout };
+enum class SecondaryShowError {
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  InvalidArgument,
+  NoConnection,
+  AlreadyShowing,
+  InternalError,
+  Timeout
+};
 /// How the viewer left a shown placement.
 enum class CompletionState { Completed, Skipped, Unknown };
 

@@ -1,9 +1,9 @@
 #include "platform/ads/simulated_ads.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "platform/ads/simulated_networks.h"
 
@@ -68,10 +68,12 @@ namespace {
 
 void checkBehaviour(Network n, Format f, const FormatBehaviour& b) {
   const auto where = fmt::format("{} {}", networkName(n), formatName(f));
-  if (!serves(n, f)) throw std::invalid_argument(fmt::format("the {} network has no {} format", networkName(n), formatName(f)));
+  if (!serves(n, f))
+    throw std::invalid_argument(fmt::format("the {} network has no {} format", networkName(n), formatName(f)));
   if (b.fill == Fill::ShowFail && !isFullScreen(f))
     throw std::invalid_argument(fmt::format("{}: \"showfail\" is only for the full-screen formats", where));
-  if (b.errorCode < 0 || b.errorCode > 999999) throw std::invalid_argument(fmt::format("{}: error code out of range", where));
+  if (b.errorCode < 0 || b.errorCode > 999999)
+    throw std::invalid_argument(fmt::format("{}: error code out of range", where));
   for (double s : {b.loadSeconds, b.viewSeconds})
     if (!std::isfinite(s) || s < 0 || s > kMaxSeconds)
       throw std::invalid_argument(fmt::format("{}: seconds must be from 0 to {}", where, kMaxSeconds));
@@ -83,7 +85,9 @@ void checkBehaviour(Network n, Format f, const FormatBehaviour& b) {
 
 const char* requestKindName(RequestKind k) { return k == RequestKind::Load ? "load" : "show"; }
 
-SimulatedAds::SimulatedAds(SimulatedAdsDef def) : state_(std::make_shared<detail::SimState>(def)) { state_->core->start(); }
+SimulatedAds::SimulatedAds(SimulatedAdsDef def) : state_(std::make_shared<detail::SimState>(def)) {
+  state_->core->start();
+}
 
 SimulatedAds::~SimulatedAds() { shutdown(); }
 

@@ -98,7 +98,7 @@ struct BannerRecord {
 struct NetworkRecord {
   bool initRequested = false;
   bool initialized = false;  // initialisation completed
-  std::string gameId{};        // secondary
+  std::string gameId{};      // secondary
   bool testMode = false;     // secondary
 };
 

@@ -11,7 +11,9 @@ class SimConsentForm final : public ConsentForm {
   void show(ConsentDone done) override {
     std::lock_guard lock(s_->core->mutex());
     ConsentState& c = s_->consent;
-    if (c.formShowing) return s_->deliverCall(0, done, std::optional<AdError>{AdError{AdError::kAnotherAdShowing, "A consent form is already on screen."}});
+    if (c.formShowing)
+      return s_->deliverCall(
+          0, done, std::optional<AdError>{AdError{AdError::kAnotherAdShowing, "A consent form is already on screen."}});
     c.formShowing = true;
     c.formDone = std::move(done);
   }
@@ -46,7 +48,8 @@ bool SimulatedConsent::formAvailable() const {
 void SimulatedConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<AdError>)> done) {
   std::lock_guard lock(s_.core->mutex());
   if (!s_.consent.formAvailable) {
-    s_.deliverCall(0, done, std::shared_ptr<ConsentForm>{}, std::optional<AdError>{AdError{AdError::kInvalidRequest, "No consent form is available."}});
+    s_.deliverCall(0, done, std::shared_ptr<ConsentForm>{},
+                   std::optional<AdError>{AdError{AdError::kInvalidRequest, "No consent form is available."}});
     return;
   }
   std::shared_ptr<ConsentForm> form = std::make_shared<SimConsentForm>(s_.shared_from_this());

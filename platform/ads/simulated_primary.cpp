@@ -1,7 +1,7 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "platform/ads/simulated_networks.h"
 
@@ -13,7 +13,8 @@ namespace {
 // stays safe to call; it just never hears anything again.
 class SimFullScreenAd final : public FullScreenAd {
  public:
-  SimFullScreenAd(std::shared_ptr<SimState> s, std::shared_ptr<FullScreenState> ad) : s_(std::move(s)), ad_(std::move(ad)) {}
+  SimFullScreenAd(std::shared_ptr<SimState> s, std::shared_ptr<FullScreenState> ad)
+      : s_(std::move(s)), ad_(std::move(ad)) {}
   ~SimFullScreenAd() override { destroy(); }
 
   FullScreenKind kind() const override { return ad_->kind; }
@@ -157,10 +158,14 @@ class SimBannerView final : public BannerView {
 
 Format formatOf(FullScreenKind kind) {
   switch (kind) {
-    case FullScreenKind::Interstitial: return Format::Interstitial;
-    case FullScreenKind::Rewarded: return Format::Rewarded;
-    case FullScreenKind::RewardedInterstitial: return Format::RewardedInterstitial;
-    case FullScreenKind::AppOpen: return Format::AppOpen;
+    case FullScreenKind::Interstitial:
+      return Format::Interstitial;
+    case FullScreenKind::Rewarded:
+      return Format::Rewarded;
+    case FullScreenKind::RewardedInterstitial:
+      return Format::RewardedInterstitial;
+    case FullScreenKind::AppOpen:
+      return Format::AppOpen;
   }
   return Format::Interstitial;
 }
@@ -205,7 +210,8 @@ std::shared_ptr<BannerView> SimulatedPrimary::createBanner(const BannerDef& def)
   if (def.size == BannerSize::MediumRectangle) {
     b->format = Format::Mrec;
   } else if (auto listed = s_.config.units.find(def.unitId);
-             listed != s_.config.units.end() && (listed->second == Format::Banner1 || listed->second == Format::Banner2)) {
+             listed != s_.config.units.end() &&
+             (listed->second == Format::Banner1 || listed->second == Format::Banner2)) {
     b->format = listed->second;
   } else {
     if (std::find(s_.standardUnits.begin(), s_.standardUnits.end(), def.unitId) == s_.standardUnits.end())

@@ -1,7 +1,7 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
-
-#include <fmt/format.h>
 
 #include "platform/ads/simulated_networks.h"
 
@@ -31,8 +31,12 @@ void SimulatedSecondary::initialize(const std::string& gameId, bool testMode, Se
   SimState* s = &s_;
   const bool fails = s_.config[Network::Secondary].initFails;
   s_.core->scheduleStep(s_.config[Network::Secondary].initSeconds, [s, fails, empty = gameId.empty(), listener] {
-    if (empty) return s->deliverCall(0, listener.failed, SecondaryInitError::InvalidArgument, std::string("The game id is empty."));
-    if (fails) return s->deliverCall(0, listener.failed, SecondaryInitError::InternalError, std::string("Simulated initialisation failure."));
+    if (empty)
+      return s->deliverCall(0, listener.failed, SecondaryInitError::InvalidArgument,
+                            std::string("The game id is empty."));
+    if (fails)
+      return s->deliverCall(0, listener.failed, SecondaryInitError::InternalError,
+                            std::string("Simulated initialisation failure."));
     record(*s).initialized = true;
     s->deliverCall(0, listener.complete);
   });

@@ -62,8 +62,7 @@ void SimulationCore::advance(double seconds) {
 }
 
 bool SimulationCore::idleLocked() const {
-  return stopping_ || !started_ ||
-         (!busy_ && (pending_.empty() || pending_.begin()->first.first > nowLocked()));
+  return stopping_ || !started_ || (!busy_ && (pending_.empty() || pending_.begin()->first.first > nowLocked()));
 }
 
 void SimulationCore::settle() {

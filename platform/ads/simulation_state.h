@@ -1,10 +1,10 @@
 #pragma once
 // What the simulated networks share, guarded by the core's mutex. Internal to platform/ads.
 #include <memory>
-#include <type_traits>
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ads/consent_service.h"

@@ -5,9 +5,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -15,18 +14,20 @@ namespace nn {
 
 const char* dependencyStatusName(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::available: return "available";
-    case DependencyStatus::badSetting: return "bad setting";
-    case DependencyStatus::dataFolderUnwritable: return "data folder unwritable";
+    case DependencyStatus::available:
+      return "available";
+    case DependencyStatus::badSetting:
+      return "bad setting";
+    case DependencyStatus::dataFolderUnwritable:
+      return "data folder unwritable";
   }
   return "unknown";
 }
 
 std::string userPropertyProblem(const std::string& name, const std::string& value) {
   const bool nameOk = !name.empty() && name.size() <= 40 && std::isalpha(static_cast<unsigned char>(name[0])) &&
-                      std::all_of(name.begin(), name.end(), [](char c) {
-                        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-                      });
+                      std::all_of(name.begin(), name.end(),
+                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
   if (!nameOk)
     return "analytics: user property name '" + name +
            "' refused: 1 to 40 letters, digits and '_', starting with a letter";
@@ -74,8 +75,7 @@ std::optional<bool> LocalAnalyticsService::collectionEnabled() const {
 }
 
 void LocalAnalyticsService::logEvent(const std::string& name) {
-  const double now =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::lock_guard lock(mutex_);
   events_.push_back(name);
   if (!file_.empty() && !failed_) append(now, name);
@@ -101,8 +101,8 @@ void LocalAnalyticsService::append(double unixSeconds, const std::string& name) 
 void LocalAnalyticsService::fail(const std::string& why) {
   failed_ = true;
   out_.close();
-  std::string text = "analytics: cannot write " + file_.string() + " (" + why +
-                     "); events are kept in memory only from now on";
+  std::string text =
+      "analytics: cannot write " + file_.string() + " (" + why + "); events are kept in memory only from now on";
   if (log_)
     log_->warning(std::move(text));
   else

@@ -97,7 +97,7 @@ class LocalAnalyticsService final : public AnalyticsService {
 
  private:
   void append(double unixSeconds, const std::string& name);  // with mutex_ held
-  void fail(const std::string& why);                        // with mutex_ held
+  void fail(const std::string& why);                         // with mutex_ held
 
   mutable std::mutex mutex_;
   std::vector<std::string> events_;

@@ -1,8 +1,8 @@
 #include "platform/analytics/config_answer.h"
 
-#include <ctime>
-
 #include <fmt/format.h>
+
+#include <ctime>
 
 #include "engine/core/json_input.h"
 

@@ -3,11 +3,10 @@
 // throttle with its end, or an error with a cause a person can act on.
 #include <chrono>
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/analytics/http_caller.h"
 

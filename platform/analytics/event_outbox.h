@@ -15,11 +15,10 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace nn {
 
@@ -79,9 +78,9 @@ class EventOutbox {
 
   void load();
   void loadFile(const std::filesystem::path& path, std::uint64_t& highest, std::size_t& broken);
-  void dropOverCapacity();                          // with mutex_ held
-  void startFile(std::uint64_t seq);                // with mutex_ held
-  void diskFailed(const std::string& why);          // with mutex_ held
+  void dropOverCapacity();                  // with mutex_ held
+  void startFile(std::uint64_t seq);        // with mutex_ held
+  void diskFailed(const std::string& why);  // with mutex_ held
   void warn(const std::string& text) const;
 
   OutboxDef def_;
@@ -92,7 +91,7 @@ class EventOutbox {
   std::uint64_t syncedThrough_ = 0;  // events up to here are on the device
   std::string diskError_;
   std::vector<File> files_;
-  int fd_ = -1;                   // the file being appended to (files_.back())
+  int fd_ = -1;                    // the file being appended to (files_.back())
   std::vector<int> filesToClose_;  // finished files, flushed and closed by sync()
   bool unsynced_ = false, folderChanged_ = false, markerChanged_ = false;
   std::uint64_t dropped_ = 0, droppedUnlogged_ = 0;

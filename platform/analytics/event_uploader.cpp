@@ -1,8 +1,8 @@
 #include "platform/analytics/event_uploader.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -115,10 +115,10 @@ bool EventUploader::sendBatch() {
   ++failures_;
   retry_ = failures_ == 1 ? def_.retryFirst : std::min(retry_ * 2, def_.retryLongest);
   if (def_.log)
-    def_.log->warning(fmt::format("analytics: sending {} events to the collector {} failed: {}; {} wait in the "
-                                  "outbox, next attempt in {:g} s",
-                                  batch.size(), def_.url.text, why, outbox_.pending(),
-                                  static_cast<double>(retry_.count()) / 1000));
+    def_.log->warning(
+        fmt::format("analytics: sending {} events to the collector {} failed: {}; {} wait in the "
+                    "outbox, next attempt in {:g} s",
+                    batch.size(), def_.url.text, why, outbox_.pending(), static_cast<double>(retry_.count()) / 1000));
   return false;
 }
 

@@ -1,8 +1,7 @@
 #include "platform/analytics/http_caller.h"
 
-#include <httplib.h>
-
 #include <fmt/format.h>
+#include <httplib.h>
 
 namespace nn {
 
@@ -12,7 +11,9 @@ struct HttpCaller::Client {
 
 namespace {
 
-std::string seconds(std::chrono::milliseconds d) { return fmt::format("{:g} s", static_cast<double>(d.count()) / 1000); }
+std::string seconds(std::chrono::milliseconds d) {
+  return fmt::format("{:g} s", static_cast<double>(d.count()) / 1000);
+}
 
 std::string describe(httplib::Error error, std::chrono::milliseconds took, std::chrono::milliseconds timeout) {
   switch (error) {

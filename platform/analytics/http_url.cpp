@@ -97,7 +97,8 @@ std::optional<HttpUrl> parseHttpUrl(std::string_view text, std::string& error) {
   }
   url.port = url.scheme == "https" ? 443 : 80;
   if (hasPort) {
-    const bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits =
+        !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos;
     const int number = digits ? std::stoi(std::string(port)) : 0;
     if (number < 1 || number > 65535) {
       error = quoted + " has a bad port (1 to 65535)";

@@ -9,18 +9,24 @@ namespace nn {
 
 const char* lastFetchStatusName(LastFetchStatus status) {
   switch (status) {
-    case LastFetchStatus::success: return "success";
-    case LastFetchStatus::failure: return "failure";
-    case LastFetchStatus::pending: return "pending";
+    case LastFetchStatus::success:
+      return "success";
+    case LastFetchStatus::failure:
+      return "failure";
+    case LastFetchStatus::pending:
+      return "pending";
   }
   return "unknown";
 }
 
 const char* fetchFailureReasonName(FetchFailureReason reason) {
   switch (reason) {
-    case FetchFailureReason::invalid: return "invalid";
-    case FetchFailureReason::throttled: return "throttled";
-    case FetchFailureReason::error: return "error";
+    case FetchFailureReason::invalid:
+      return "invalid";
+    case FetchFailureReason::throttled:
+      return "throttled";
+    case FetchFailureReason::error:
+      return "error";
   }
   return "unknown";
 }
@@ -54,8 +60,7 @@ std::string shown(const nlohmann::json& value) {
 
 }  // namespace
 
-ConfigValue::ConfigValue(std::string key, ValueSource source, nlohmann::json value, nlohmann::json fallback,
-                         Log* log)
+ConfigValue::ConfigValue(std::string key, ValueSource source, nlohmann::json value, nlohmann::json fallback, Log* log)
     : key_(std::move(key)), source_(source), value_(std::move(value)), fallback_(std::move(fallback)), log_(log) {}
 
 ValueSource ConfigValue::source() const { return source_; }
@@ -216,8 +221,8 @@ void RemoteConfig::finish(const std::shared_ptr<Fetch>& fetch, const ConfigAnswe
       return;
     }
     case ConfigAnswer::Kind::error: {
-      std::string text = "remote configuration: fetch from " + url + " failed: " + answer.cause +
-                         "; the values in force stay";
+      std::string text =
+          "remote configuration: fetch from " + url + " failed: " + answer.cause + "; the values in force stay";
       note(true, text);
       fetch->source.fault(std::move(text));
       return;

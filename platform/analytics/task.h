@@ -28,10 +28,14 @@ enum class TaskStatus { pending, completed, faulted, cancelled };
 /// "pending", "completed", "faulted" or "cancelled".
 inline const char* taskStatusName(TaskStatus status) {
   switch (status) {
-    case TaskStatus::pending: return "pending";
-    case TaskStatus::completed: return "completed";
-    case TaskStatus::faulted: return "faulted";
-    case TaskStatus::cancelled: return "cancelled";
+    case TaskStatus::pending:
+      return "pending";
+    case TaskStatus::completed:
+      return "completed";
+    case TaskStatus::faulted:
+      return "faulted";
+    case TaskStatus::cancelled:
+      return "cancelled";
   }
   return "unknown";
 }
@@ -173,8 +177,7 @@ class TaskSource {
     ~Owner() { end(state, TaskStatus::cancelled, std::nullopt, {}); }
   };
 
-  static bool end(const std::shared_ptr<State>& state, TaskStatus status, std::optional<Value> value,
-                  std::string why) {
+  static bool end(const std::shared_ptr<State>& state, TaskStatus status, std::optional<Value> value, std::string why) {
     std::vector<std::function<void(const Task<T>&)>> continuations;
     {
       std::lock_guard lock(state->mutex);

@@ -1,11 +1,10 @@
-#include "ads/r4m_ad_handler.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ads/r4m_ad_handler.h"
 #include "ads_test_support.h"
 
 namespace nn::adstest {
@@ -206,7 +205,7 @@ TEST_F(AdHandlerTest, AlternationStateOutsideZeroAndOneShowsNothing) {
 
 TEST(AdTypes, BannerAnchorsAndLoadStatusHaveTheirFixedValues) {
   const std::vector<std::pair<saveADPos, const char*>> anchors = {
-      {saveADPos::Top, "Top"},          {saveADPos::Bottom, "Bottom"},         {saveADPos::TopLeft, "TopLeft"},
+      {saveADPos::Top, "Top"},           {saveADPos::Bottom, "Bottom"},         {saveADPos::TopLeft, "TopLeft"},
       {saveADPos::TopRight, "TopRight"}, {saveADPos::BottomLeft, "BottomLeft"}, {saveADPos::BottomRight, "BottomRight"},
       {saveADPos::Center, "Center"}};
   for (size_t i = 0; i < anchors.size(); ++i) {

@@ -13,12 +13,12 @@
 #include "ads/ad_handler.h"
 #include "ads/ads_manager_state.h"
 #include "ads/ads_types.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine_world.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
-#include "engine/core/type_builder.h"
 
 namespace nn::adstest {
 
@@ -118,7 +118,8 @@ class AdsWorldTest : public ::testing::Test {
   /// Debug log lines written since `from`, as "level: text".
   std::vector<std::string> logSince(size_t from) const {
     std::vector<std::string> out;
-    for (const LogLine& l : world_->log().lines(from)) out.push_back(std::string(logLevelName(l.level)) + ": " + l.text);
+    for (const LogLine& l : world_->log().lines(from))
+      out.push_back(std::string(logLevelName(l.level)) + ": " + l.text);
     return out;
   }
   FakeAdsManager* addManager(const std::string& name = "Ads") {

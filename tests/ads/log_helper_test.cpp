@@ -22,13 +22,13 @@ std::vector<std::string> expectedEventNames() {
       for (const char* tier : {"H", "M", "L"}) names.push_back("Tovix_" + format + "_" + step + "_" + tier + "_Ecpm");
   };
   const std::vector<std::string> fullScreen = {"LoadRequest", "ShowCall", "WillDisplay", "Displayed",
-                                               "NoInventery", "Closed", "Loaded"};
+                                               "NoInventery", "Closed",   "Loaded"};
   const std::vector<std::string> banner = {"LoadRequest", "ShowCall", "Loaded", "Displayed", "NoInventory"};
-  formatSteps("iAd", fullScreen);   // 2..22
-  formatSteps("AB", banner);        // 23..37
-  formatSteps("MB", banner);        // 38..52
-  formatSteps("rAd", fullScreen);   // 53..73
-  names.insert(names.end(), 3, "");  // 74..76: rewarded-video rewards have no name
+  formatSteps("iAd", fullScreen);                                   // 2..22
+  formatSteps("AB", banner);                                        // 23..37
+  formatSteps("MB", banner);                                        // 38..52
+  formatSteps("rAd", fullScreen);                                   // 53..73
+  names.insert(names.end(), 3, "");                                 // 74..76: rewarded-video rewards have no name
   formatSteps("riAd", {"LoadRequest", "ShowCall", "NoInventery"});  // 77..85
   for (const char* tier : {"H", "M", "L"}) {                        // 86..94
     names.push_back(std::string("Tovix_riAd_Displayed_") + tier + "_Ecpm");
@@ -109,10 +109,10 @@ TEST_F(LogHelperTest, LevelLinesGoToTheDebugLogOnly) {
   LogHelper::MissionOrLevelFailEventLog("Story Mode", 3);
   LogHelper::MissionOrLevelCompletedEventLog("Story Mode", 3);
   LogHelper::MissionOrLevelFailEventLog("", -12);
-  EXPECT_EQ(logSince(lines), (std::vector<std::string>{"info: R4M >> LevelStarted_Story Mode_Level_3",
-                                                       "info: R4M >> LevelFail_Story Mode_Level_Number_3",
-                                                       "info: R4M >> LevelComplete_Story Mode_Level_3",
-                                                       "info: R4M >> LevelFail__Level_Number_-12"}));
+  EXPECT_EQ(logSince(lines),
+            (std::vector<std::string>{
+                "info: R4M >> LevelStarted_Story Mode_Level_3", "info: R4M >> LevelFail_Story Mode_Level_Number_3",
+                "info: R4M >> LevelComplete_Story Mode_Level_3", "info: R4M >> LevelFail__Level_Number_-12"}));
   EXPECT_EQ(analyticsService().eventCount(), 0u);
 }
 

@@ -35,15 +35,23 @@ TEST_F(AdConsole, TheReportListsEveryRequestInOrderTheAdOnScreenTheBannersAndEac
   json r = ok("ads");
   EXPECT_EQ(r["showing"], (json{{"format", "interstitial"}, {"network", "primary"}, {"unit", "inter-unit"}}));
   ASSERT_EQ(r["requests"].size(), 4u);
-  EXPECT_EQ(r["requests"][0], (json{{"time", 0}, {"network", "primary"}, {"format", "interstitial"},
-                                    {"unit", "inter-unit"}, {"kind", "load"}}));
+  EXPECT_EQ(
+      r["requests"][0],
+      (json{
+          {"time", 0}, {"network", "primary"}, {"format", "interstitial"}, {"unit", "inter-unit"}, {"kind", "load"}}));
   EXPECT_EQ(r["requests"][1]["kind"], "show");
   EXPECT_NEAR(r["requests"][1]["time"].get<double>(), 0.6, 0.02) << "the simulation's clock moved with the frames";
-  EXPECT_EQ(r["requests"][2], (json{{"time", r["requests"][2]["time"]}, {"network", "secondary"},
-                                    {"format", "rewarded"}, {"unit", "rewardedVideo"}, {"kind", "load"}}));
+  EXPECT_EQ(r["requests"][2], (json{{"time", r["requests"][2]["time"]},
+                                    {"network", "secondary"},
+                                    {"format", "rewarded"},
+                                    {"unit", "rewardedVideo"},
+                                    {"kind", "load"}}));
   EXPECT_EQ(r["requests"][3]["format"], "banner1");
-  EXPECT_EQ(r["banners"], (json::array({{{"format", "banner1"}, {"unit", "banner-unit"}, {"anchor", "BottomLeft"},
-                                         {"loaded", true}, {"visible", true}}})));
+  EXPECT_EQ(r["banners"], (json::array({{{"format", "banner1"},
+                                         {"unit", "banner-unit"},
+                                         {"anchor", "BottomLeft"},
+                                         {"loaded", true},
+                                         {"visible", true}}})));
   EXPECT_EQ(r["formats"]["interstitial"], (json{{"status", "Loaded"}, {"source", "primary"}}));
   EXPECT_EQ(r["formats"]["banner1"], (json{{"status", "Loading"}, {"source", nullptr}}));
 }
@@ -94,10 +102,11 @@ TEST_F(AdConsole, FillSetsHowANetworkAnswersLaterRequestsOfAFormat) {
     adnet::Fill fill;
     int code;
   };
-  for (const Case& c : {Case{"ads fill interstitial primary no", Network::Primary, Format::Interstitial, adnet::Fill::No, 0},
-                        Case{"ads fill rewarded secondary error 7", Network::Secondary, Format::Rewarded, adnet::Fill::Error, 7},
-                        Case{"ads fill appopen primary showfail", Network::Primary, Format::AppOpen, adnet::Fill::ShowFail, 0},
-                        Case{"ads fill mrec primary yes", Network::Primary, Format::Mrec, adnet::Fill::Yes, 0}}) {
+  for (const Case& c :
+       {Case{"ads fill interstitial primary no", Network::Primary, Format::Interstitial, adnet::Fill::No, 0},
+        Case{"ads fill rewarded secondary error 7", Network::Secondary, Format::Rewarded, adnet::Fill::Error, 7},
+        Case{"ads fill appopen primary showfail", Network::Primary, Format::AppOpen, adnet::Fill::ShowFail, 0},
+        Case{"ads fill mrec primary yes", Network::Primary, Format::Mrec, adnet::Fill::Yes, 0}}) {
     SCOPED_TRACE(c.line);
     ok(c.line);
     EXPECT_EQ(ads->behaviour(c.network, c.format).fill, c.fill);
@@ -120,10 +129,12 @@ TEST_F(AdConsole, BadSwitchesAreRefusedNamingWhatIsWrong) {
     const char* error;
   };
   for (const Case& c : {
-           Case{"ads fill popup primary yes", "FORMAT must be one of interstitial, rewarded, rewardedinterstitial, appopen, "
-                                              "banner1, banner2, mrec; got 'popup'"},
+           Case{"ads fill popup primary yes",
+                "FORMAT must be one of interstitial, rewarded, rewardedinterstitial, appopen, "
+                "banner1, banner2, mrec; got 'popup'"},
            Case{"ads fill interstitial tertiary yes", "NETWORK must be primary or secondary; got 'tertiary'"},
-           Case{"ads fill interstitial primary maybe", "the answer must be yes, no, error CODE or showfail; got 'maybe'"},
+           Case{"ads fill interstitial primary maybe",
+                "the answer must be yes, no, error CODE or showfail; got 'maybe'"},
            Case{"ads fill interstitial primary error", "usage: ads fill FORMAT NETWORK yes|no|error CODE|showfail"},
            Case{"ads fill interstitial primary yes 3", "usage: ads fill FORMAT NETWORK yes|no|error CODE|showfail"},
            Case{"ads fill interstitial primary error -1", "CODE"},

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-using test::GameRun;
 using test::argPointers;
+using test::GameRun;
 using test::readFile;
 
 // The environment of the child: ours with the fixture scenes as assets.

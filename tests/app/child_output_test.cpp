@@ -10,10 +10,12 @@ const std::string kSummary =
     R"({"summary":{"levels":11,"complete":10,"failed":1,"stuck":0,"seconds":1234.5,"presses":87,"cpu_seconds":2.25}})";
 
 TEST(AutoplaySummaryLine, ReadsTheLastSummaryAmongOtherLines) {
-  const std::string out = R"({"level":1,"outcome":"complete"})"
-                          "\n[info] level 2 set up\n"
-                          R"({"summary":{"levels":1,"complete":0,"failed":0,"stuck":1,"seconds":1,"presses":0,"cpu_seconds":1}})"
-                          "\n" + kSummary + "\r\n";
+  const std::string out =
+      R"({"level":1,"outcome":"complete"})"
+      "\n[info] level 2 set up\n"
+      R"({"summary":{"levels":1,"complete":0,"failed":0,"stuck":1,"seconds":1,"presses":0,"cpu_seconds":1}})"
+      "\n" +
+      kSummary + "\r\n";
   std::string error;
   auto s = parseAutoplaySummary(out, error);
   ASSERT_TRUE(s) << error;
@@ -37,7 +39,8 @@ TEST(AutoplaySummaryLine, RefusesWhatIsNotAFullSummary) {
       {R"({"summary":{"levels":11,)", "no summary line"},
       {R"({"summary":[1,2]})", "no summary line"},
       {R"({"summary":{"levels":11,"complete":10,"failed":1,"stuck":0,"presses":87,"cpu_seconds":2}})", "\"seconds\""},
-      {R"({"summary":{"levels":"11","complete":10,"failed":1,"stuck":0,"seconds":1,"presses":87,"cpu_seconds":2}})", "\"levels\""},
+      {R"({"summary":{"levels":"11","complete":10,"failed":1,"stuck":0,"seconds":1,"presses":87,"cpu_seconds":2}})",
+       "\"levels\""},
       // A summary that is not the last line of its kind does not stand in for a broken last one.
       {kSummary + "\n" + R"({"summary":{"levels":11}})", "\"complete\""},
   };

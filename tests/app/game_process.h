@@ -89,8 +89,8 @@ inline GameRun runProgram(std::vector<std::string> args, std::vector<std::string
 }
 
 /// Runs NN_GAME_BINARY with `args`, as runProgram does.
-inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> env,
-                       const std::filesystem::path& input, const std::filesystem::path& dir) {
+inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> env, const std::filesystem::path& input,
+                       const std::filesystem::path& dir) {
   args.insert(args.begin(), NN_GAME_BINARY);
   return runProgram(std::move(args), std::move(env), input, dir);
 }

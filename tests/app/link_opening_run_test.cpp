@@ -33,7 +33,8 @@ class LinkOpening : public ::testing::Test {
     // One record per start: how many arguments it got, then each on a line.
     const fs::path handler = dir / "bin" / "xdg-open";
     std::ofstream(handler) << "#!/bin/sh\n"
-                              "printf '%s\\n' \"$#\" \"$@\" > \"" << (dir / "opened").string() << ".$$\"\n";
+                              "printf '%s\\n' \"$#\" \"$@\" > \""
+                           << (dir / "opened").string() << ".$$\"\n";
     fs::permissions(handler, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     env = test::childEnvironment({"PATH=", "ASAN_OPTIONS="},
@@ -55,7 +56,12 @@ class LinkOpening : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
   std::vector<std::string> gameArgs() {
-    return {NN_GAME_BINARY, "--scene", "MainMenu", "--data-dir", (dir / "data").string(), "--script",
+    return {NN_GAME_BINARY,
+            "--scene",
+            "MainMenu",
+            "--data-dir",
+            (dir / "data").string(),
+            "--script",
             (dir / "script.txt").string()};
   }
   /// Each start of the handler as its argument list, in no particular order.

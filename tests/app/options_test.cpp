@@ -18,10 +18,10 @@ const EnvLookup kHome = fakeEnv({{"HOME", "/home/ann"}});
 
 TEST(AppOptions, ReadsEveryOption) {
   std::string error;
-  auto o = parseOptions({"--headless", "--script", "run.txt", "--scene", "Main Menu", "--level=4", "--data-dir",
-                         "/tmp/d", "--seed", "18446744073709551615", "--network", "carrier", "--fps=30",
-                         "--ads-config", "ads.json"},
-                        kHome, error);
+  auto o =
+      parseOptions({"--headless", "--script", "run.txt", "--scene", "Main Menu", "--level=4", "--data-dir", "/tmp/d",
+                    "--seed", "18446744073709551615", "--network", "carrier", "--fps=30", "--ads-config", "ads.json"},
+                   kHome, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->script, "run.txt");
@@ -106,8 +106,8 @@ TEST(AppOptions, BadOptionsAreNamed) {
 
 TEST(AppOptions, ServerAddressesFromOptionsOrTheEnvironmentAndOnlyHttpOrHttps) {
   std::string error;
-  auto o = parseOptions({"--remote-config", "http://127.0.0.1:8080/config", "--collector=http://h:9/events"}, kHome,
-                        error);
+  auto o =
+      parseOptions({"--remote-config", "http://127.0.0.1:8080/config", "--collector=http://h:9/events"}, kHome, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->remoteConfigUrl, "http://127.0.0.1:8080/config");
   EXPECT_EQ(o->collectorUrl, "http://h:9/events");
@@ -190,9 +190,9 @@ TEST(AppOptions, AutoplayAndItsLevelRange) {
 
 TEST(AppOptions, UsageNamesEveryOption) {
   std::string text = usageText();
-  for (const char* option : {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network",
-                             "--ads-config", "--fps", "--help", "--autoplay", "--levels", "--remote-config",
-                             "--collector"})
+  for (const char* option :
+       {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network", "--ads-config", "--fps",
+        "--help", "--autoplay", "--levels", "--remote-config", "--collector"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

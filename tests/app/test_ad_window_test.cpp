@@ -57,8 +57,16 @@ TEST_F(WindowedAds, Child) {
   const OverlayCardLayout l = layoutOverlayCard(desktop->width(), desktop->height());
   SDL_Event click{};
   click.type = SDL_MOUSEBUTTONDOWN;
-  click.button = {SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0,
-                  static_cast<Sint32>(l.button.center().x), static_cast<Sint32>(desktop->height() - l.button.center().y)};
+  click.button = {SDL_MOUSEBUTTONDOWN,
+                  0,
+                  0,
+                  0,
+                  SDL_BUTTON_LEFT,
+                  SDL_PRESSED,
+                  1,
+                  0,
+                  static_cast<Sint32>(l.button.center().x),
+                  static_cast<Sint32>(desktop->height() - l.button.center().y)};
   push(click);
   frames(2.0 / 60);
   EXPECT_FALSE(ads->showing());
@@ -91,7 +99,8 @@ int near(const gfx::PixelImage& img, const Rect& r, int red, int green, int blue
 }
 
 TEST(TestAdWindow, ACardCoversTheGameAndItsButtonClosesIt) {
-  if (runShell("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed (./nn setup installs it)";
+  if (runShell("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (./nn setup installs it)";
   const fs::path dir = test::freshDataDir("adwindow");
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ") + kShotsVariable + "=" +
@@ -118,7 +127,8 @@ TEST(TestAdWindow, ACardCoversTheGameAndItsButtonClosesIt) {
   }
   gfx::PixelImage inter, reward;
   std::string error;
-  ASSERT_TRUE(gfx::loadPng(dir / "interstitial.png", inter, error) && gfx::loadPng(dir / "rewarded.png", reward, error));
+  ASSERT_TRUE(gfx::loadPng(dir / "interstitial.png", inter, error) &&
+              gfx::loadPng(dir / "rewarded.png", reward, error));
   // The close control greyed during the countdown, lit once the reward is earned, which shows green.
   EXPECT_GT(near(inter, l.button, 71, 74, 84), 5000);
   EXPECT_GT(near(reward, l.button, 56, 133, 242), 5000);

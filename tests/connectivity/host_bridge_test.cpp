@@ -1,5 +1,7 @@
 // The host bridge: which program shows a desktop's network settings, the process's bridge and the
 // bridges that only say what they would have done.
+#include "connectivity/host_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <set>
 #include <string>
 
-#include "connectivity/host_bridge.h"
 #include "engine/core/log.h"
 
 namespace nn {
@@ -32,8 +33,10 @@ TEST(DesktopSettingsCommand, PicksTheDesktopsOwnSettingsElseTheConnectionEditor)
   const Case cases[] = {
       {"no display", {{"XDG_CURRENT_DESKTOP", "GNOME"}}, everything, std::nullopt},
       {"GNOME", with(x11, "GNOME"), everything, "gnome-control-center wifi"},
-      {"a GNOME variant, Wayland only", {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}},
-       everything, "gnome-control-center wifi"},
+      {"a GNOME variant, Wayland only",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}},
+       everything,
+       "gnome-control-center wifi"},
       {"GNOME without its settings", with(x11, "GNOME"), {"nm-connection-editor"}, "nm-connection-editor"},
       {"KDE", with(x11, "KDE"), everything, "systemsettings kcm_networkmanagement"},
       {"older KDE", with(x11, "KDE"), {"kcmshell5"}, "kcmshell5 kcm_networkmanagement"},

@@ -72,8 +72,8 @@ TEST_F(InternetCheckTest, FirstCheckComesOneIntervalAfterStartAndShowsThePopupOn
     bool noInternetCheck;
     bool shown;
   };
-  for (Case c : {Case{"none", true, true}, Case{"none", false, false}, Case{"carrier", true, false},
-                 Case{"lan", true, false}}) {
+  for (Case c :
+       {Case{"none", true, true}, Case{"none", false, false}, Case{"carrier", true, false}, Case{"lan", true, false}}) {
     SCOPED_TRACE(std::string(c.network) + (c.noInternetCheck ? " with the switch" : " without the switch"));
     GameConstants::noInternetCheck = c.noInternetCheck;
     start(c.network);

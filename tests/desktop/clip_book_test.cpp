@@ -1,4 +1,6 @@
 // The game's clip recipes as data: the file's format and errors, and the samples the game's clips make.
+#include "engine/desktop/clip_book.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "clip_test_support.h"
-#include "engine/desktop/clip_book.h"
 #include "engine/desktop/clip_synth.h"
 
 namespace nn::audio {
@@ -108,15 +109,24 @@ TEST(ClipBook, BadFilesNameTheFileThePlaceAndTheFault) {
       {"{ \"clips\": [ { \"name\": \"\" } ] }", "clip 0: \"name\" must be a non-empty text"},
       {"{ \"clips\": [ { \"name\": \"a\", \"seconds\": 1 } ] }", "clip 0 (\"a\"): \"kind\" is missing"},
       {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\" } ] }", "clip 0 (\"a\"): \"seconds\" is missing"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Whistle\", \"seconds\": 1 } ] }", "unknown kind \"Whistle\" (known: Tone, Wail"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 0 } ] }", "\"seconds\" must be a number of at least"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": \"long\" } ] }", "\"seconds\" must be a number"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Hum\", \"seconds\": 1, \"noise\": 2 } ] }", "\"noise\" must be 0 to 1"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"seed\": -1 } ] }", "\"seed\" must be a whole number"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"seed\": 5000000000 } ] }", "\"seed\" must be"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Music\", \"seconds\": 1, \"notes\": 220 } ] }", "\"notes\" must be a list"},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"volume\": 1 } ] }", "unknown key \"volume\""},
-      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1 }, { \"name\": \"b\", \"kind\": \"Tone\", \"seconds\": 1 },"
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Whistle\", \"seconds\": 1 } ] }",
+       "unknown kind \"Whistle\" (known: Tone, Wail"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 0 } ] }",
+       "\"seconds\" must be a number of at least"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": \"long\" } ] }",
+       "\"seconds\" must be a number"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Hum\", \"seconds\": 1, \"noise\": 2 } ] }",
+       "\"noise\" must be 0 to 1"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"seed\": -1 } ] }",
+       "\"seed\" must be a whole number"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"seed\": 5000000000 } ] }",
+       "\"seed\" must be"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Music\", \"seconds\": 1, \"notes\": 220 } ] }",
+       "\"notes\" must be a list"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"volume\": 1 } ] }",
+       "unknown key \"volume\""},
+      {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1 }, { \"name\": \"b\", \"kind\": \"Tone\", "
+       "\"seconds\": 1 },"
        " { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1 } ] }",
        "clip 2 (\"a\"): a second recipe for the same name"},
   };

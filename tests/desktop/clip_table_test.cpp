@@ -1,4 +1,6 @@
 // The clip table the mixer plays from: filled by a worker, or on demand by whoever asks first.
+#include "engine/desktop/clip_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "clip_test_support.h"
 #include "engine/desktop/clip_synth.h"
-#include "engine/desktop/clip_table.h"
 
 namespace nn::audio {
 namespace {
@@ -28,8 +29,9 @@ TEST(ClipTable, WorkerAndOnDemandMakeTheSameClipsOnce) {
     filled.fillInBackground();
     // Asked for meanwhile, from the longest down: some are pending, one may be in the worker's hands.
     std::vector<std::string> names = gameClips().names();
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return clipSampleCount(recipeOf(a), kRate) > clipSampleCount(recipeOf(b), kRate); });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return clipSampleCount(recipeOf(a), kRate) > clipSampleCount(recipeOf(b), kRate);
+    });
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
       const Clip& clip = filled.get(name);

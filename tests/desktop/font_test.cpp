@@ -1,7 +1,7 @@
 // TrueType layout of coloured runs.
-#include <gtest/gtest.h>
-
 #include "engine/desktop/font.h"
+
+#include <gtest/gtest.h>
 
 namespace nn::gfx {
 namespace {
@@ -37,7 +37,9 @@ TEST_F(FontLayout, AlignsInsideTheRectangle) {
   struct Case {
     TextAlignment a;
     float expectCentreX, expectCentreY;
-  } cases[] = {{TextAlignment::MiddleCenter, 250, 150}, {TextAlignment::LowerRight, 390, 110}, {TextAlignment::UpperLeft, 110, 190}};
+  } cases[] = {{TextAlignment::MiddleCenter, 250, 150},
+               {TextAlignment::LowerRight, 390, 110},
+               {TextAlignment::UpperLeft, 110, 190}};
   for (const Case& c : cases) {
     auto q = font->layout(runs, r, 20, c.a);
     ASSERT_EQ(q.size(), 2u);
@@ -71,7 +73,8 @@ TEST_F(FontLayout, AtlasIsCutToItsGlyphsAndQuadsPointAtThem) {
   EXPECT_EQ(atlas.width, 1024);
   EXPECT_LT(atlas.height, atlas.width);  // the glyphs fill only the top of a square
   // Each glyph's rectangle of the atlas holds ink, wherever in the atlas it went.
-  auto quads = font->layout(parseRichText("Ag\xc3\xa9~_", {1, 1, 1, 1}), {0, 0, 400, 100}, 20, TextAlignment::UpperLeft);
+  auto quads =
+      font->layout(parseRichText("Ag\xc3\xa9~_", {1, 1, 1, 1}), {0, 0, 400, 100}, 20, TextAlignment::UpperLeft);
   ASSERT_EQ(quads.size(), 5u);
   for (const GlyphQuad& q : quads) {
     SCOPED_TRACE(static_cast<int>(q.codepoint));
@@ -79,9 +82,11 @@ TEST_F(FontLayout, AtlasIsCutToItsGlyphsAndQuadsPointAtThem) {
     ASSERT_LE(q.v1, 1.0f);
     int ink = 0;
     for (int y = static_cast<int>(q.v0 * atlas.height); y < static_cast<int>(q.v1 * atlas.height); ++y)
-      for (int x = static_cast<int>(q.u0 * atlas.width); x < static_cast<int>(q.u1 * atlas.width); ++x) ink += atlas.at(x, y)[3] > 128;
+      for (int x = static_cast<int>(q.u0 * atlas.width); x < static_cast<int>(q.u1 * atlas.width); ++x)
+        ink += atlas.at(x, y)[3] > 128;
     EXPECT_GT(ink, 10);
-    EXPECT_EQ(atlas.at(static_cast<int>(q.u0 * atlas.width), static_cast<int>(q.v0 * atlas.height))[0], 255);  // white, tinted when drawn
+    EXPECT_EQ(atlas.at(static_cast<int>(q.u0 * atlas.width), static_cast<int>(q.v0 * atlas.height))[0],
+              255);  // white, tinted when drawn
   }
 }
 
@@ -96,11 +101,15 @@ TEST(FontFiles, MissingOrBadFileIsNamed) {
 // The headless game decides a text's lines with estimated widths; for the game's objectives in the
 // objective list's box, at the reference size and on a larger screen, they break as the font does.
 TEST_F(FontLayout, EstimatedWidthsBreakTheObjectivesWhereTheFontDoes) {
-  const std::vector<std::string> objectives = {
-      "Baby is Hungry! Find & Give Milk Bottle to Baby!", "Baby is Hungry!Find & Give Milk Bottle to Baby!",
-      "Baby is Angry! Find Magic Calming Axe!", "Baby is Sleepy! PickUp and Drop in Bed!",
-      "Now Pick Baby Up and Calm Him Down!", "Use Magic Axe to Calm Baby Down!", "Door is Locked! Find The Key!",
-      "Now Change the Babies Dirty Diaper!", "Baby is Dirty! Take Baby to Bath Room!"};
+  const std::vector<std::string> objectives = {"Baby is Hungry! Find & Give Milk Bottle to Baby!",
+                                               "Baby is Hungry!Find & Give Milk Bottle to Baby!",
+                                               "Baby is Angry! Find Magic Calming Axe!",
+                                               "Baby is Sleepy! PickUp and Drop in Bed!",
+                                               "Now Pick Baby Up and Calm Him Down!",
+                                               "Use Magic Axe to Calm Baby Down!",
+                                               "Door is Locked! Find The Key!",
+                                               "Now Change the Babies Dirty Diaper!",
+                                               "Baby is Dirty! Take Baby to Bath Room!"};
   auto texts = [](const std::vector<TextLine>& lines) {
     std::vector<std::string> out;
     for (const TextLine& l : lines) out.push_back(lineText(l));
@@ -111,7 +120,8 @@ TEST_F(FontLayout, EstimatedWidthsBreakTheObjectivesWhereTheFontDoes) {
       SCOPED_TRACE(o + " at scale " + std::to_string(scale));
       const auto runs = parseRichText(o, {1, 1, 1, 1});
       const float width = 532 * scale, px = 26 * scale;
-      EXPECT_EQ(texts(breakLines(runs, width, px, estimatedTextMetrics(false))), texts(breakLines(runs, width, px, *font)));
+      EXPECT_EQ(texts(breakLines(runs, width, px, estimatedTextMetrics(false))),
+                texts(breakLines(runs, width, px, *font)));
       EXPECT_NEAR(estimatedTextMetrics(false).lineHeight(px), font->lineHeight(px), 0.05f * px);
       float estimated = 0;
       for (char32_t cp : decodeUtf8(o)) estimated += estimatedTextMetrics(false).advance(cp, px);

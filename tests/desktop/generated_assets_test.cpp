@@ -59,7 +59,8 @@ TEST(GeneratedMeshes, ShortCapsuleBecomesASphere) {
 size_t distinctColours(const PixelImage& img) {
   std::set<std::uint32_t> seen;
   for (size_t i = 0; i < img.rgba.size(); i += 4)
-    seen.insert(static_cast<std::uint32_t>(img.rgba[i]) | img.rgba[i + 1] << 8 | img.rgba[i + 2] << 16 | static_cast<std::uint32_t>(img.rgba[i + 3]) << 24);
+    seen.insert(static_cast<std::uint32_t>(img.rgba[i]) | img.rgba[i + 1] << 8 | img.rgba[i + 2] << 16 |
+                static_cast<std::uint32_t>(img.rgba[i + 3]) << 24);
   return seen.size();
 }
 

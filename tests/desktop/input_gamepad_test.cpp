@@ -14,17 +14,17 @@ struct StickCase {
 class InputGamepadStick : public InputWorld, public ::testing::WithParamInterface<StickCase> {};
 
 TEST_P(InputGamepadStick, LeftStickWalksPastTheDeadZone) {
-  step({padAxis(3, SDL_CONTROLLER_AXIS_LEFTX, GetParam().raw.x), padAxis(3, SDL_CONTROLLER_AXIS_LEFTY, GetParam().raw.y)});
+  step({padAxis(3, SDL_CONTROLLER_AXIS_LEFTX, GetParam().raw.x),
+        padAxis(3, SDL_CONTROLLER_AXIS_LEFTY, GetParam().raw.y)});
   EXPECT_NEAR(input().moveAxis().x, GetParam().move.x, 2e-3f);
   EXPECT_NEAR(input().moveAxis().y, GetParam().move.y, 2e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputGamepadStick,
-    ::testing::Values(StickCase{"Resting", {0.12f, 0.1f}, {0, 0}},         // inside the 0.2 dead zone
-                      StickCase{"PastTheZone", {0.6f, 0}, {0.5f, 0}},     // rescaled: starts from 0 at the zone
-                      StickCase{"FullRight", {1, 0}, {1, 0}},
-                      StickCase{"FullUpIsForward", {0, -1}, {0, 1}},
+    ::testing::Values(StickCase{"Resting", {0.12f, 0.1f}, {0, 0}},     // inside the 0.2 dead zone
+                      StickCase{"PastTheZone", {0.6f, 0}, {0.5f, 0}},  // rescaled: starts from 0 at the zone
+                      StickCase{"FullRight", {1, 0}, {1, 0}}, StickCase{"FullUpIsForward", {0, -1}, {0, 1}},
                       StickCase{"CornerIsNoFaster", {1, 1}, {0.70711f, -0.70711f}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -27,17 +27,16 @@ TEST_P(InputKeyboardWalk, KeysGiveTheWalkAxes) {
 const float kDiag = 0.70710678f;
 INSTANTIATE_TEST_SUITE_P(
     Table, InputKeyboardWalk,
-    ::testing::Values(WalkCase{"W", {{SDL_SCANCODE_W, true}}, {0, 1}},
-                      WalkCase{"Up", {{SDL_SCANCODE_UP, true}}, {0, 1}},
-                      WalkCase{"S", {{SDL_SCANCODE_S, true}}, {0, -1}},
-                      WalkCase{"Left", {{SDL_SCANCODE_LEFT, true}}, {-1, 0}},
-                      WalkCase{"D", {{SDL_SCANCODE_D, true}}, {1, 0}},
-                      WalkCase{"WD", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_D, true}}, {kDiag, kDiag}},
-                      WalkCase{"UpLeft", {{SDL_SCANCODE_UP, true}, {SDL_SCANCODE_LEFT, true}}, {-kDiag, kDiag}},
-                      WalkCase{"WAndSCancel", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_S, true}}, {0, 0}},
-                      // W and Up name one direction: letting go of one keeps walking.
-                      WalkCase{"WAndUpOneLetGo", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_UP, true}, {SDL_SCANCODE_UP, false}}, {0, 1}},
-                      WalkCase{"Released", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_W, false}}, {0, 0}}),
+    ::testing::Values(
+        WalkCase{"W", {{SDL_SCANCODE_W, true}}, {0, 1}}, WalkCase{"Up", {{SDL_SCANCODE_UP, true}}, {0, 1}},
+        WalkCase{"S", {{SDL_SCANCODE_S, true}}, {0, -1}}, WalkCase{"Left", {{SDL_SCANCODE_LEFT, true}}, {-1, 0}},
+        WalkCase{"D", {{SDL_SCANCODE_D, true}}, {1, 0}},
+        WalkCase{"WD", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_D, true}}, {kDiag, kDiag}},
+        WalkCase{"UpLeft", {{SDL_SCANCODE_UP, true}, {SDL_SCANCODE_LEFT, true}}, {-kDiag, kDiag}},
+        WalkCase{"WAndSCancel", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_S, true}}, {0, 0}},
+        // W and Up name one direction: letting go of one keeps walking.
+        WalkCase{"WAndUpOneLetGo", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_UP, true}, {SDL_SCANCODE_UP, false}}, {0, 1}},
+        WalkCase{"Released", {{SDL_SCANCODE_W, true}, {SDL_SCANCODE_W, false}}, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputWorld, KeyboardActionBackAndPause) {
@@ -90,7 +89,8 @@ TEST_F(InputWorld, CapturedMouseLooksAndFires) {
 }
 
 TEST_F(InputWorld, MouseEventsMadeFromTouchAreIgnored) {
-  step({mouseMotion(700, 300, 50, 50, SDL_TOUCH_MOUSEID), mouseButton(true, 700, 300, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+  step({mouseMotion(700, 300, 50, 50, SDL_TOUCH_MOUSEID),
+        mouseButton(true, 700, 300, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
   EXPECT_EQ(input().lookAxis(), (Vec2{0, 0}));
   EXPECT_EQ(fire1(), (Seen{false, false, false}));
 }

@@ -158,7 +158,8 @@ TEST_F(InputPanel, PressesRightAfterAPanelCameUpAreDropped) {
   popup->setActive(true);
   step({});
   step({mouseButton(true, kOkX, kOkY), mouseButton(false, kOkX, kOkY), padButton(0, SDL_CONTROLLER_BUTTON_A, true),
-        padButton(0, SDL_CONTROLLER_BUTTON_A, false)}, true, 0.1);
+        padButton(0, SDL_CONTROLLER_BUTTON_A, false)},
+       true, 0.1);
   const float okX = kOkX / 1280.0f, okY = kOkY / 720.0f;
   step({finger(SDL_FINGERDOWN, 1, okX, okY), finger(SDL_FINGERUP, 1, okX, okY)}, true, 0.2);
   EXPECT_EQ(clicks, "");

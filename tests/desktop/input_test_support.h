@@ -10,9 +10,9 @@
 
 #include "engine/core/input.h"
 #include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
 #include "engine/desktop/input_mapper.h"
 #include "engine/physics/character_controller.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
@@ -113,7 +113,8 @@ class InputWorld : public ::testing::Test {
     GameObject* window = element("Window", popup, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 300});
     window->addComponent<Image>();
     ok = control<Button>(element("Ok", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-120, -60}, {200, 72}));
-    cancel = control<Button>(element("Cancel", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -60}, {200, 72}));
+    cancel =
+        control<Button>(element("Cancel", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -60}, {200, 72}));
     ok->onClickAdd([this] { clicks += "ok "; });
     cancel->onClickAdd([this] { clicks += "cancel "; });
     popup->setActive(false);

@@ -53,7 +53,8 @@ TEST_F(InputWorld, TappingTheInterfaceWorksItsControls) {
   step({});
   EXPECT_EQ(fire1(), (Seen{false, false, true}));
 
-  step({finger(SDL_FINGERDOWN, 2, 1212.0f / 1280, 1 - 652.0f / 720), finger(SDL_FINGERUP, 2, 1212.0f / 1280, 1 - 652.0f / 720)});
+  step({finger(SDL_FINGERDOWN, 2, 1212.0f / 1280, 1 - 652.0f / 720),
+        finger(SDL_FINGERUP, 2, 1212.0f / 1280, 1 - 652.0f / 720)});
   EXPECT_EQ(pauses, 1);
 }
 
@@ -66,15 +67,18 @@ TEST_F(InputWorld, FingersWalkLookAndActAtOnce) {
   EXPECT_EQ(fire1(), (Seen{true, true, false}));
 
   // A second finger on the interface waits: the interface has one pointer, held by the action button.
-  step({finger(SDL_FINGERDOWN, 13, 1212.0f / 1280, 1 - 652.0f / 720), finger(SDL_FINGERUP, 13, 1212.0f / 1280, 1 - 652.0f / 720)});
+  step({finger(SDL_FINGERDOWN, 13, 1212.0f / 1280, 1 - 652.0f / 720),
+        finger(SDL_FINGERUP, 13, 1212.0f / 1280, 1 - 652.0f / 720)});
   EXPECT_EQ(pauses, 0);
   EXPECT_EQ(fire1(), (Seen{false, true, false}));
 
   // A second finger on the left half with the joystick taken looks instead.
-  step({finger(SDL_FINGERUP, 11, 0.65f, 0.4f), finger(SDL_FINGERDOWN, 14, 0.1f, 0.3f), finger(SDL_FINGERMOTION, 14, 0.1f, 0.25f, 0, -0.05f)});
+  step({finger(SDL_FINGERUP, 11, 0.65f, 0.4f), finger(SDL_FINGERDOWN, 14, 0.1f, 0.3f),
+        finger(SDL_FINGERMOTION, 14, 0.1f, 0.25f, 0, -0.05f)});
   EXPECT_NEAR(input().lookAxis().y, 9, 1e-3f);
 
-  step({finger(SDL_FINGERUP, 10, 0.2f, 0.48f), finger(SDL_FINGERUP, 12, kActionX, kActionY), finger(SDL_FINGERUP, 14, 0.1f, 0.25f)});
+  step({finger(SDL_FINGERUP, 10, 0.2f, 0.48f), finger(SDL_FINGERUP, 12, kActionX, kActionY),
+        finger(SDL_FINGERUP, 14, 0.1f, 0.25f)});
   step({});
   EXPECT_EQ(input().moveAxis(), (Vec2{0, 0}));
   EXPECT_EQ(fire1(), (Seen{false, false, true}));

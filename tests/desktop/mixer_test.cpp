@@ -1,4 +1,6 @@
 // The software mixer and the synthesised clips.
+#include "engine/desktop/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "clip_test_support.h"
 #include "engine/desktop/clip_synth.h"
 #include "engine/desktop/frame_stats.h"
-#include "engine/desktop/mixer.h"
 
 namespace nn::audio {
 namespace {
@@ -237,7 +238,8 @@ TEST(FrameStats, NearestRankPercentiles) {
   EXPECT_EQ(s.maxMs, 100);
   EXPECT_EQ(summarizeFrameTimes({7}).p99Ms, 7);
   EXPECT_EQ(summarizeFrameTimes({}).frames, 0u);
-  EXPECT_EQ(frameStatsLine(summarizeFrameTimes({2, 4})), R"({"frames":2,"median_ms":2.0,"p90_ms":4.0,"p99_ms":4.0,"max_ms":4.0})");
+  EXPECT_EQ(frameStatsLine(summarizeFrameTimes({2, 4})),
+            R"({"frames":2,"median_ms":2.0,"p90_ms":4.0,"p99_ms":4.0,"max_ms":4.0})");
 }
 
 }  // namespace

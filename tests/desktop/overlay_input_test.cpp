@@ -14,7 +14,8 @@ using desktop::ScreenGeometry;
 TEST(OverlayInput, KeysAndPadButtonsThatConfirmOrGoBackPressTheCard) {
   const ScreenGeometry g;
   const OverlayCardLayout l = layoutOverlayCard(g.pixelWidth, g.pixelHeight);
-  for (SDL_Scancode k : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE, SDL_SCANCODE_E, SDL_SCANCODE_ESCAPE})
+  for (SDL_Scancode k :
+       {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE, SDL_SCANCODE_E, SDL_SCANCODE_ESCAPE})
     EXPECT_TRUE(pressesOverlayCard(key(k, true), l, g)) << SDL_GetScancodeName(k);
   EXPECT_FALSE(pressesOverlayCard(key(SDL_SCANCODE_RETURN, false), l, g)) << "a release";
   EXPECT_FALSE(pressesOverlayCard(key(SDL_SCANCODE_RETURN, true, true), l, g)) << "a key held from before";

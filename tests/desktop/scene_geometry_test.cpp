@@ -82,13 +82,13 @@ TEST(ViewFrustum, KeepsWhatReachesTheScreenAndDropsTheRest) {
     bool seen;
   };
   const Case cases[] = {
-      {{0, 0, 5}, 0.1f, true},     // straight ahead
-      {{0, 0, -5}, 1.0f, false},   // behind
-      {{0, 0, -0.5f}, 1.0f, true}, // around the eye
-      {{9, 0, 5}, 1.0f, false},    // far to the right of the 45 degree edge
-      {{5.5f, 0, 5}, 1.0f, true},  // past the edge, but its side pokes in
-      {{0, 0, 25}, 1.0f, false},   // beyond the far plane
-      {{0, -6, 5}, 0.5f, false},   // below
+      {{0, 0, 5}, 0.1f, true},      // straight ahead
+      {{0, 0, -5}, 1.0f, false},    // behind
+      {{0, 0, -0.5f}, 1.0f, true},  // around the eye
+      {{9, 0, 5}, 1.0f, false},     // far to the right of the 45 degree edge
+      {{5.5f, 0, 5}, 1.0f, true},   // past the edge, but its side pokes in
+      {{0, 0, 25}, 1.0f, false},    // beyond the far plane
+      {{0, -6, 5}, 0.5f, false},    // below
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.y << "," << c.centre.z);

@@ -1,4 +1,6 @@
 // What the scene renderer draws for an object comes from its Look component, never from its name.
+#include "engine/desktop/scene_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,10 +8,9 @@
 #include <vector>
 
 #include "engine/media/light.h"
-#include "engine/runtime/engine_world.h"
-#include "engine/desktop/scene_shapes.h"
 #include "engine/media/look.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/engine_world.h"
 #include "support/fixture_world.h"
 
 namespace nn::gfx {

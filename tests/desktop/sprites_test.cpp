@@ -5,18 +5,22 @@
 
 namespace nn::gfx {
 
-void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}"; }
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
+}
 
 namespace {
 
 int alpha(const PixelImage& img, float u, float v) {
-  return img.at(static_cast<int>(u * static_cast<float>(img.width)), static_cast<int>(v * static_cast<float>(img.height)))[3];
+  return img.at(static_cast<int>(u * static_cast<float>(img.width)),
+                static_cast<int>(v * static_cast<float>(img.height)))[3];
 }
 
 // Opaque pixels in one column of the image.
 int columnHeight(const PixelImage& img, float u) {
   int n = 0;
-  for (int y = 0; y < img.height; ++y) n += alpha(img, u, (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height)) > 128;
+  for (int y = 0; y < img.height; ++y)
+    n += alpha(img, u, (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height)) > 128;
   return n;
 }
 
@@ -32,7 +36,8 @@ TEST(InterfaceSprites, EveryIconHasAShapeInsideAClearBorder) {
     if (name == "white") continue;
     // Nothing touches the image's edge, or filtering would smear it into the neighbouring slice.
     for (int i = 0; i < 64; ++i)
-      for (auto [x, y] : {std::pair{i, 0}, {i, 63}, {0, i}, {63, i}}) ASSERT_EQ(s->image.at(x, y)[3], 0) << x << "," << y;
+      for (auto [x, y] : {std::pair{i, 0}, {i, 63}, {0, i}, {63, i}})
+        ASSERT_EQ(s->image.at(x, y)[3], 0) << x << "," << y;
   }
   EXPECT_FALSE(generateSprite("no_such_sprite"));
   EXPECT_FALSE(generateSprite("arrow", 4));

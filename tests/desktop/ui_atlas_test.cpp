@@ -10,13 +10,15 @@ namespace {
 
 PixelImage filled(int w, int h, std::uint8_t shade) {
   PixelImage img(w, h);
-  for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = img.rgba[i + 3] = shade;
+  for (size_t i = 0; i < img.rgba.size(); i += 4)
+    img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = img.rgba[i + 3] = shade;
   return img;
 }
 
 // The atlas pixel a slot coordinate 0..1 falls on.
 const std::uint8_t* pixelAt(const PixelImage& atlas, const AtlasSlot& s, float u, float v) {
-  return atlas.at(static_cast<int>(s.u(u) * static_cast<float>(atlas.width)), static_cast<int>(s.v(v) * static_cast<float>(atlas.height)));
+  return atlas.at(static_cast<int>(s.u(u) * static_cast<float>(atlas.width)),
+                  static_cast<int>(s.v(v) * static_cast<float>(atlas.height)));
 }
 
 TEST(InterfaceAtlas, EveryImageLandsWholeAndApartFromTheOthers) {
@@ -36,8 +38,10 @@ TEST(InterfaceAtlas, EveryImageLandsWholeAndApartFromTheOthers) {
     EXPECT_NEAR((s.v1 - s.v0) * static_cast<float>(atlas.height), static_cast<float>(images[i].height), 1e-3);
     // Its own colour from corner to corner, and clear just outside it (filtering reads one pixel beyond).
     const std::uint8_t shade = images[i].rgba[0];
-    for (auto [u, v] : {std::pair{0.01f, 0.01f}, {0.99f, 0.99f}, {0.5f, 0.5f}}) EXPECT_EQ(pixelAt(atlas, s, u, v)[3], shade);
-    const int x0 = static_cast<int>(s.u0 * static_cast<float>(atlas.width)), y0 = static_cast<int>(s.v0 * static_cast<float>(atlas.height));
+    for (auto [u, v] : {std::pair{0.01f, 0.01f}, {0.99f, 0.99f}, {0.5f, 0.5f}})
+      EXPECT_EQ(pixelAt(atlas, s, u, v)[3], shade);
+    const int x0 = static_cast<int>(s.u0 * static_cast<float>(atlas.width)),
+              y0 = static_cast<int>(s.v0 * static_cast<float>(atlas.height));
     ASSERT_GE(x0, 1);
     ASSERT_GE(y0, 1);
     EXPECT_EQ(atlas.at(x0 - 1, y0)[3], 0);
@@ -55,7 +59,8 @@ TEST(InterfaceAtlas, RejectsAnEmptyImage) {
 TEST(InterfaceAtlas, HalvingsAverageEachTwoByTwo) {
   PixelImage img(4, 4);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) img.at(x, y)[0] = static_cast<std::uint8_t>((x + y) % 2 ? 200 : 0), img.at(x, y)[3] = 255;
+    for (int x = 0; x < 4; ++x)
+      img.at(x, y)[0] = static_cast<std::uint8_t>((x + y) % 2 ? 200 : 0), img.at(x, y)[3] = 255;
   const std::vector<PixelImage> levels = halvings(img, 3);
   ASSERT_EQ(levels.size(), 3u);
   EXPECT_EQ(levels[1].width, 2);

@@ -36,7 +36,9 @@ ShellRun runShell(const std::string& command) {
   return r;
 }
 
-bool haveXvfb() { return runShell("command -v xvfb-run >/dev/null 2>&1 && echo yes").out.find("yes") != std::string::npos; }
+bool haveXvfb() {
+  return runShell("command -v xvfb-run >/dev/null 2>&1 && echo yes").out.find("yes") != std::string::npos;
+}
 
 // The child is built with the sanitizers too; the GL and D-Bus libraries keep allocations to the
 // end of the process, which the leak checker would report as the game's.
@@ -54,7 +56,8 @@ class WindowedGame : public ::testing::Test {
     std::ofstream(scriptFile) << script;
     std::ostringstream cmd;
     cmd << kChildEnv << "xvfb-run -a -s '-screen 0 1280x720x24' " << NN_GAME_BINARY << " --data-dir " << (dir / "data")
-        << (script.empty() ? std::string() : " --script " + scriptFile.string()) << " " << args << " 2>" << (dir / "stderr.txt");
+        << (script.empty() ? std::string() : " --script " + scriptFile.string()) << " " << args << " 2>"
+        << (dir / "stderr.txt");
     return runShell(cmd.str());
   }
   std::string stderrText() {
@@ -97,14 +100,16 @@ TEST_F(WindowedGame, LevelThreePickUpShowsTheNewObjectiveInTheHud) {
   const fs::path shot = dir / "frame.png";
   // The level sets itself up over its first moments; the pick-up comes after.
   ShellRun r = play("--level 3",
-               "wait 1\n"
-               "click Canvas/ObjectivePanel/Window/CloseButton\n"
-               "teleport @GamePlayManager.baby\n"
-               "press Fire1\n"
-               "wait 1\n"
-               "get @GamePlayManager.objText\n"
-               "screenshot " + shot.string() + "\n"
-               "quit\n");
+                    "wait 1\n"
+                    "click Canvas/ObjectivePanel/Window/CloseButton\n"
+                    "teleport @GamePlayManager.baby\n"
+                    "press Fire1\n"
+                    "wait 1\n"
+                    "get @GamePlayManager.objText\n"
+                    "screenshot " +
+                        shot.string() +
+                        "\n"
+                        "quit\n");
   ASSERT_EQ(r.status, 0) << r.out << stderrText();
   EXPECT_NE(r.out.find("<color=grey>"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"width\":1280"), std::string::npos) << r.out;
@@ -129,7 +134,9 @@ TEST_F(WindowedGame, LevelThreePickUpShowsTheNewObjectiveInTheHud) {
   // which is drawn brighter.
   auto bands = textBands(img, 24, 24, 584, 244);
   std::string seen;
-  for (const Band& b : bands) seen += " [" + std::to_string(b.top) + ".." + std::to_string(b.bottom) + " max " + std::to_string(b.brightest) + "]";
+  for (const Band& b : bands)
+    seen +=
+        " [" + std::to_string(b.top) + ".." + std::to_string(b.bottom) + " max " + std::to_string(b.brightest) + "]";
   ASSERT_GE(bands.size(), 2u) << seen;
   EXPECT_LT(bands[0].bottom, bands[1].top);
   EXPECT_GT(bands[1].brightest, bands[0].brightest + 25) << seen;
@@ -160,7 +167,9 @@ TEST_F(WindowedGame, ALongObjectiveListShowsItsNewestLineInsideItsBox) {
   // drawn brighter, is the newest: it shows inside the box rather than somewhere below the screen.
   auto bands = textBands(img, 24, 24, 584, 324);
   std::string seen;
-  for (const Band& b : bands) seen += " [" + std::to_string(b.top) + ".." + std::to_string(b.bottom) + " max " + std::to_string(b.brightest) + "]";
+  for (const Band& b : bands)
+    seen +=
+        " [" + std::to_string(b.top) + ".." + std::to_string(b.bottom) + " max " + std::to_string(b.brightest) + "]";
   ASSERT_GE(bands.size(), 8u) << seen;
   const Band& newest = bands.back();
   EXPECT_LT(newest.bottom, 324) << seen;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto until = nn::parseRetryAfter(text, now); until && *until < now) std::abort();
   std::string error;
   if (auto url = nn::parseHttpUrl(text, error)) {
-    if (url->host.empty() || url->port < 1 || url->port > 65535 || url->path.empty() || url->path[0] != '/') std::abort();
+    if (url->host.empty() || url->port < 1 || url->port > 65535 || url->path.empty() || url->path[0] != '/')
+      std::abort();
   } else if (error.empty()) {
     std::abort();
   }

@@ -19,7 +19,9 @@ class TextScenes final : public SceneSource {
   TextScenes() : prefabs_(std::filesystem::path(NN_ASSETS_DIR) / "prefabs") {}
 
   /// Scene `name` is `text` from now on.
-  void setScene(const std::string& name, std::string_view text) { scenes_[name] = scene::parseSource(name + ".json", text); }
+  void setScene(const std::string& name, std::string_view text) {
+    scenes_[name] = scene::parseSource(name + ".json", text);
+  }
   /// Prefab `name` is `text` from now on, whatever the assets hold.
   void setPrefab(const std::string& name, std::string_view text) { cache_.putText(prefabs_ / (name + ".json"), text); }
 
@@ -33,8 +35,8 @@ class TextScenes final : public SceneSource {
     }
     // The file's own name for itself, so that an input is not stopped at the name check.
     const json named = file->doc.is_object() ? file->doc.value("scene", json()) : json();
-    return scene::buildScene(world, scene, *file, named.is_string() ? named.get<std::string>() : name, prefabs_,
-                             cache_, error);
+    return scene::buildScene(world, scene, *file, named.is_string() ? named.get<std::string>() : name, prefabs_, cache_,
+                             error);
   }
 
  private:

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/media/audio.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/media/audio.h"
 #include "game/level/game_setup.h"
 #include "state/game_constants.h"
 #include "support/game_world_test.h"

@@ -23,12 +23,13 @@ namespace fs = std::filesystem;
 
 class ReactWorldTest : public test::GameWorldTest {
  protected:
-  ReactWorldTest() : GameWorldTest("react", [] {
-    registerLevelTypes();
-    registerInteractionTypes();
-    registerGuidanceTypes();
-    registerAmbientTypes();
-  }) {}
+  ReactWorldTest()
+      : GameWorldTest("react", [] {
+          registerLevelTypes();
+          registerInteractionTypes();
+          registerGuidanceTypes();
+          registerAmbientTypes();
+        }) {}
 };
 
 /// The house fixture (game_react_house): the baby at the origin with its bed at +X, the changing
@@ -53,9 +54,7 @@ class HouseTest : public ReactWorldTest {
   }
   std::string objectives() { return obj("Hud/Objectives").getComponent<Text>()->text; }
   /// How often `line` stands in the objective list.
-  int timesListed(const std::string& line) {
-    return test::occurrences(objectives(), line);
-  }
+  int timesListed(const std::string& line) { return test::occurrences(objectives(), line); }
   bool completed() { return obj("Hud/LevelCompletePanel").activeSelf(); }
   bool active(const std::string& path) { return obj(path).activeSelf(); }
   bool doorLocked() { return obj("BedRoomDoor").getComponent<PickableItem>()->isLocked; }

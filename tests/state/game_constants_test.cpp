@@ -4,9 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "state/game_state_json.h"
 
@@ -63,9 +62,9 @@ TEST(GameConstants, StartsWithTheInitialValuesAndResetRestoresThem) {
   GameConstants::activeScene = 2;
   GameConstants::rateUsCount = 5;
   GameConstants::activeDemon = 3;
-  for (auto* flag : {&GameConstants::isLevelComplete, &GameConstants::firstObjectiveCleared,
-                     &GameConstants::secondObjectiveCleared, &GameConstants::isDemonActive,
-                     &GameConstants::policyPanelOn, &GameConstants::firstTimeCheck})
+  for (auto* flag :
+       {&GameConstants::isLevelComplete, &GameConstants::firstObjectiveCleared, &GameConstants::secondObjectiveCleared,
+        &GameConstants::isDemonActive, &GameConstants::policyPanelOn, &GameConstants::firstTimeCheck})
     *flag = true;
   for (auto* flag : {&GameConstants::enableAds, &GameConstants::noInternetCheck, &GameConstants::showAdOnPause,
                      &GameConstants::showAdBeforeGP, &GameConstants::showAdOnLevelComplete,
@@ -103,10 +102,10 @@ TEST(GameConstants, StoreLinksFollowTheStoreSettingOfTheProcess) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   for (const Case& c : {Case{"https://shop.example.org/", "https://shop.example.org", false},
                         Case{"https://shop.example.org/store", std::string(kDefaultStoreHost), true}}) {
-    const std::string command = std::string(kStoreHostVariable) + "='" + c.setting + "' " +
-                                (c.rejected ? "NN_TEST_EXPECT_REJECTED=1 " : "") + "NN_TEST_EXPECT_STORE='" +
-                                c.expect + "' '" + self + "' --gtest_filter=" +
-                                "GameConstants.StoreLinksFollowTheStoreSettingOfTheProcess >/dev/null 2>&1";
+    const std::string command =
+        std::string(kStoreHostVariable) + "='" + c.setting + "' " + (c.rejected ? "NN_TEST_EXPECT_REJECTED=1 " : "") +
+        "NN_TEST_EXPECT_STORE='" + c.expect + "' '" + self +
+        "' --gtest_filter=" + "GameConstants.StoreLinksFollowTheStoreSettingOfTheProcess >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << c.setting;
   }
 }
@@ -116,20 +115,20 @@ TEST(GameConstants, StoreSettingAcceptsSchemeAndHostOnly) {
     const char* text;
     const char* host;
   };
-  for (const Good& c : {Good{"https://store.example.org", "https://store.example.org"},
-                        Good{"https://store.example.org/", "https://store.example.org"},
-                        Good{"HTTPS://Apps.Example.org", "https://Apps.Example.org"},
-                        Good{"http://localhost:8080", "http://localhost:8080"},
-                        Good{"https://a-b.c9", "https://a-b.c9"}}) {
+  for (const Good& c :
+       {Good{"https://store.example.org", "https://store.example.org"},
+        Good{"https://store.example.org/", "https://store.example.org"},
+        Good{"HTTPS://Apps.Example.org", "https://Apps.Example.org"},
+        Good{"http://localhost:8080", "http://localhost:8080"}, Good{"https://a-b.c9", "https://a-b.c9"}}) {
     std::string error;
     auto host = parseStoreHost(c.text, error);
     ASSERT_TRUE(host) << c.text << ": " << error;
     EXPECT_EQ(*host, c.host);
   }
-  for (const char* bad : {"store.example.org", "ftp://store.example.org", "https://", "https:///", "https://a/b",
-                          "https://a/store/apps", "https://a?id=x", "https://a#x", "https://user@a", "https://a..b",
-                          "https://.a", "https://a-", "https://a:", "https://a:0", "https://a:65536", "https://a:8x",
-                          "https://a b", " https://a"}) {
+  for (const char* bad :
+       {"store.example.org", "ftp://store.example.org", "https://", "https:///", "https://a/b", "https://a/store/apps",
+        "https://a?id=x", "https://a#x", "https://user@a", "https://a..b", "https://.a", "https://a-",
+        "https://a:", "https://a:0", "https://a:65536", "https://a:8x", "https://a b", " https://a"}) {
     std::string error;
     EXPECT_FALSE(parseStoreHost(bad, error)) << bad;
     EXPECT_NE(error.find(std::string("'") + bad + "'"), std::string::npos) << error;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "support/http_test_server.h"
 #include "state/game_constants.h"
+#include "support/http_test_server.h"
 
 namespace nn {
 namespace {
@@ -15,9 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 
 std::vector<bool> switches() {
-  return {GameConstants::enableAds,          GameConstants::noInternetCheck,       GameConstants::showAdOnPause,
-          GameConstants::showAdBeforeGP,     GameConstants::showAdOnLevelComplete, GameConstants::showAdOnLevelFail,
-          GameConstants::enableBanner1,      GameConstants::enableBanner2};
+  return {GameConstants::enableAds,      GameConstants::noInternetCheck,       GameConstants::showAdOnPause,
+          GameConstants::showAdBeforeGP, GameConstants::showAdOnLevelComplete, GameConstants::showAdOnLevelFail,
+          GameConstants::enableBanner1,  GameConstants::enableBanner2};
 }
 
 class RemoteSwitchesTest : public ::testing::Test {

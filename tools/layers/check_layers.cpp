@@ -28,8 +28,8 @@ struct Matrix {
 };
 
 bool under(const std::string& path, const std::string& folder) {
-  return folder == "." || path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                                             path[folder.size()] == '/');
+  return folder == "." || path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -127,8 +127,10 @@ int main(int argc, char** argv) {
   fs::path root, matrixFile;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--root" && i + 1 < argc) root = argv[++i];
-    else if (a == "--matrix" && i + 1 < argc) matrixFile = argv[++i];
+    if (a == "--root" && i + 1 < argc)
+      root = argv[++i];
+    else if (a == "--matrix" && i + 1 < argc)
+      matrixFile = argv[++i];
     else {
       std::fprintf(stderr, "usage: nn_check_layers --root DIR [--matrix FILE]\n");
       return 2;
@@ -184,9 +186,11 @@ int main(int argc, char** argv) {
         ++includes;
         const std::string name = hit[1].str();
         std::string target;
-        if (fs::exists(file.parent_path() / name)) target = treePath(fs::weakly_canonical(file.parent_path() / name), root);
+        if (fs::exists(file.parent_path() / name))
+          target = treePath(fs::weakly_canonical(file.parent_path() / name), root);
         for (size_t r = 0; target.empty() && r < m.roots.size(); ++r)
-          if (fs::exists(root / m.roots[r] / name)) target = treePath(fs::weakly_canonical(root / m.roots[r] / name), root);
+          if (fs::exists(root / m.roots[r] / name))
+            target = treePath(fs::weakly_canonical(root / m.roots[r] / name), root);
         const std::string where = rel + ":" + std::to_string(lineNo) + ": ";
         if (target.empty()) {
           problems.push_back(where + "\"" + name + "\" is found nowhere in the tree");

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/runtime/engine_types.h"
 #include "engine/core/prefs.h"
-#include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/runtime/engine_world.h"
 
 namespace nn {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
 
 namespace nn::coretest {
 

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace nn {
 namespace {
 
@@ -69,7 +68,9 @@ class HostProcess : public ::testing::Test {
     // Records its arguments, where its standard input and output lead, and every file it holds open.
     const fs::path recorder = dir / "bin" / "nn-recorder";
     std::ofstream(recorder) << "#!/bin/sh\n"
-                               "out=\"" << (dir / "record").string() << "\"\n"
+                               "out=\""
+                            << (dir / "record").string()
+                            << "\"\n"
                                "in=$(readlink /proc/$$/fd/0); to=$(readlink /proc/$$/fd/1)\n"
                                "{ for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done\n"
                                "  printf 'stdin %s\\nstdout %s\\n' \"$in\" \"$to\"\n"

@@ -11,11 +11,10 @@
 #include <climits>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 
@@ -438,7 +437,8 @@ TEST_F(PreferenceStoreTest, DamageMetOnEveryStartIsKeptAsideOnce) {
   }
   ASSERT_EQ(filesWith(".corrupt-").size(), 1u);
   int alreadyKept = 0;
-  for (const std::string& line : logged(LogLevel::warning)) alreadyKept += line.find("already kept as") != std::string::npos;
+  for (const std::string& line : logged(LogLevel::warning))
+    alreadyKept += line.find("already kept as") != std::string::npos;
   EXPECT_EQ(alreadyKept, 2);
   fs::remove_all(dir_ / "prefs.json.tmp");
   { PreferenceStore repaired(file(), &log_); }

@@ -1,9 +1,8 @@
-#include "engine/core/type_builder.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 
 namespace nn {

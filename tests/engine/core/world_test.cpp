@@ -272,26 +272,42 @@ TEST_F(WorldFrameTest, ChangesMadeDuringAPhaseTakeEffectAtOnceAndNobodyRunsTwice
   };
   auto get = [](World& w, const char* path) { return w.find(path)->getComponent<Probe>(); };
   const std::vector<Case> cases = {
-      {"A disables B", [](World&) {}, [&](World& w) { get(w, "B")->setEnabled(false); },
-       {"A", "C"}, {"A", "C"}},
-      {"A disables and enables B again", [](World&) {},
+      {"A disables B", [](World&) {}, [&](World& w) { get(w, "B")->setEnabled(false); }, {"A", "C"}, {"A", "C"}},
+      {"A disables and enables B again",
+       [](World&) {},
        [&](World& w) {
          get(w, "B")->setEnabled(false);
          get(w, "B")->setEnabled(true);
        },
-       {"A", "B", "C"}, {"A", "B", "C"}},
-      {"A enables B, which was off", [&](World& w) { get(w, "B")->setEnabled(false); },
-       [&](World& w) { get(w, "B")->setEnabled(true); }, {"A", "B", "C"}, {"A", "B", "C"}},
+       {"A", "B", "C"},
+       {"A", "B", "C"}},
+      {"A enables B, which was off",
+       [&](World& w) { get(w, "B")->setEnabled(false); },
+       [&](World& w) { get(w, "B")->setEnabled(true); },
+       {"A", "B", "C"},
+       {"A", "B", "C"}},
       {"A deactivates C", [](World&) {}, [](World& w) { w.find("C")->setActive(false); }, {"A", "B"}, {"A", "B"}},
       {"A destroys B", [](World&) {}, [](World& w) { w.destroy(w.find("B")); }, {"A", "C"}, {"A", "C"}},
-      {"A moves itself under C", [](World&) {}, [](World& w) { w.find("A")->setParent(w.find("C")); },
-       {"A", "B", "C"}, {"B", "C", "A"}},
-      {"A moves C under B", [](World&) {}, [](World& w) { w.find("C")->setParent(w.find("B")); },
-       {"A", "B", "C"}, {"A", "B", "C"}},
-      {"A moves B to the end", [](World&) {}, [](World& w) { w.find("B")->setParent(w.find("C")); },
-       {"A", "C", "B"}, {"A", "C", "B"}},
-      {"A adds a probe to B", [](World&) {}, [](World& w) { w.find("B")->addComponent<Probe>(); },
-       {"A", "B", "C"}, {"A", "B", "B", "C"}},
+      {"A moves itself under C",
+       [](World&) {},
+       [](World& w) { w.find("A")->setParent(w.find("C")); },
+       {"A", "B", "C"},
+       {"B", "C", "A"}},
+      {"A moves C under B",
+       [](World&) {},
+       [](World& w) { w.find("C")->setParent(w.find("B")); },
+       {"A", "B", "C"},
+       {"A", "B", "C"}},
+      {"A moves B to the end",
+       [](World&) {},
+       [](World& w) { w.find("B")->setParent(w.find("C")); },
+       {"A", "C", "B"},
+       {"A", "C", "B"}},
+      {"A adds a probe to B",
+       [](World&) {},
+       [](World& w) { w.find("B")->addComponent<Probe>(); },
+       {"A", "B", "C"},
+       {"A", "B", "B", "C"}},
   };
   auto names = [] {
     std::vector<std::string> out;
@@ -341,8 +357,8 @@ TEST_F(WorldFrameTest, ComponentEnabledByAnEarlierStartStartsInTheSameOrNextFram
                                          "Boss.onLateFrame", "Off.onLateFrame"));
     journal().clear();
     w.frame(0.1);
-    const std::vector<std::string> starts = enabledFirst ? std::vector<std::string>{"Off.onStart"}
-                                                         : std::vector<std::string>{};
+    const std::vector<std::string> starts =
+        enabledFirst ? std::vector<std::string>{"Off.onStart"} : std::vector<std::string>{};
     const std::vector<std::string> frames = enabledFirst ? std::vector<std::string>{"Off.onFrame", "Boss.onFrame"}
                                                          : std::vector<std::string>{"Boss.onFrame", "Off.onFrame"};
     EXPECT_EQ(lines(".onStart"), starts);

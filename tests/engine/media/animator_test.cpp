@@ -1,9 +1,10 @@
+#include "engine/media/animator.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/media/animator.h"
-#include "media_test_support.h"
 #include "engine/core/type_builder.h"
+#include "media_test_support.h"
 
 namespace nn::mediatest {
 namespace {
@@ -20,12 +21,13 @@ class MediaAnimator : public MediaWorldTest {
     hinge = world.createObject("Hinge", door);
     anim = door->addComponent<Animator>();
     setField(*anim, "parameters", {{"isOpen", false}});
-    setField(*anim, "clips", json::array({{{"parameter", "isOpen"},
-                                           {"target", "Hinge"},
-                                           {"property", "LocalRotation"},
-                                           {"from", {0, 0, 0}},
-                                           {"to", {0, 90, 0}},
-                                           {"duration", 1}}}));
+    setField(*anim, "clips",
+             json::array({{{"parameter", "isOpen"},
+                           {"target", "Hinge"},
+                           {"property", "LocalRotation"},
+                           {"from", {0, 0, 0}},
+                           {"to", {0, 90, 0}},
+                           {"duration", 1}}}));
   }
   GameObject* door;
   GameObject* hinge;
@@ -81,12 +83,13 @@ TEST_F(MediaAnimator, ALoopingClipSwingsWhileItsParameterHolds) {
   GameObject* baby = world.createObject("Baby");
   auto* a = baby->addComponent<Animator>();
   setField(*a, "parameters", json::array({"cry"}));
-  setField(*a, "clips", json::array({{{"parameter", "cry"},
-                                      {"property", "LocalPosition"},
-                                      {"from", {0, 0, 0}},
-                                      {"to", {0, 1, 0}},
-                                      {"duration", 1},
-                                      {"loop", true}}}));
+  setField(*a, "clips",
+           json::array({{{"parameter", "cry"},
+                         {"property", "LocalPosition"},
+                         {"from", {0, 0, 0}},
+                         {"to", {0, 1, 0}},
+                         {"duration", 1},
+                         {"loop", true}}}));
   a->setBool("cry", true);
   const float heights[] = {0.5f, 1.0f, 0.5f, 0.0f, 0.3f};
   const int steps[] = {5, 5, 5, 5, 3};
@@ -106,12 +109,13 @@ TEST_F(MediaAnimator, ALoopingClipSwingsWhileItsParameterHolds) {
 
 TEST_F(MediaAnimator, ATriggerRunsItsClipsThereAndBackOnce) {
   setField(*anim, "parameters", {{"isOpen", false}, {"rattle", "trigger"}});
-  setField(*anim, "clips", json::array({{{"parameter", "rattle"},
-                                         {"target", "Hinge"},
-                                         {"property", "LocalScale"},
-                                         {"from", {1, 1, 1}},
-                                         {"to", {1, 2, 1}},
-                                         {"duration", 0.5}}}));
+  setField(*anim, "clips",
+           json::array({{{"parameter", "rattle"},
+                         {"target", "Hinge"},
+                         {"property", "LocalScale"},
+                         {"from", {1, 1, 1}},
+                         {"to", {1, 2, 1}},
+                         {"duration", 0.5}}}));
   frames(1);
   anim->setTrigger("rattle");
   EXPECT_TRUE(anim->getBool("rattle"));
@@ -148,11 +152,12 @@ TEST_F(MediaAnimator, UndeclaredParametersWarnOnceAndAreCreated) {
 }
 
 TEST_F(MediaAnimator, AClipOnAMissingTargetWarnsOnce) {
-  setField(*anim, "clips", json::array({{{"parameter", "isOpen"},
-                                         {"target", "Hinge/Knob"},
-                                         {"property", "LocalPosition"},
-                                         {"from", {0, 0, 0}},
-                                         {"to", {1, 0, 0}}}}));
+  setField(*anim, "clips",
+           json::array({{{"parameter", "isOpen"},
+                         {"target", "Hinge/Knob"},
+                         {"property", "LocalPosition"},
+                         {"from", {0, 0, 0}},
+                         {"to", {1, 0, 0}}}}));
   anim->setBool("isOpen", true);
   frames(5);
   EXPECT_EQ(warnings("'Hinge/Knob'").size(), 1u);
@@ -238,13 +243,13 @@ TEST_F(MediaLookAt, TheHeadTurnsByWeightAndWithinTheClamp) {
     float yaw;
   };
   const Case cases[] = {
-      {1, 1, 0, {10, 1, 0}, 90},      // full turn
-      {0.5f, 1, 0, {10, 1, 0}, 45},   // half the weight, half the way
-      {1, 0.5f, 0, {10, 1, 0}, 45},   // the head's own share
-      {1, 1, 0.5f, {10, 1, -10}, 90}, // 135 degrees away, clamp 0.5 allows 90
-      {1, 1, 0.75f, {10, 1, 0}, 45},  // clamp 0.75 allows 45
-      {1, 1, 1, {10, 1, 0}, 0},       // clamp 1 freezes
-      {0, 1, 0, {10, 1, 0}, 0},       // weight 0 leaves the head alone
+      {1, 1, 0, {10, 1, 0}, 90},       // full turn
+      {0.5f, 1, 0, {10, 1, 0}, 45},    // half the weight, half the way
+      {1, 0.5f, 0, {10, 1, 0}, 45},    // the head's own share
+      {1, 1, 0.5f, {10, 1, -10}, 90},  // 135 degrees away, clamp 0.5 allows 90
+      {1, 1, 0.75f, {10, 1, 0}, 45},   // clamp 0.75 allows 45
+      {1, 1, 1, {10, 1, 0}, 0},        // clamp 1 freezes
+      {0, 1, 0, {10, 1, 0}, 0},        // weight 0 leaves the head alone
   };
   for (const Case& c : cases) {
     anim->setLookAtWeight(c.weight, 0, c.headWeight, 0, c.clamp);

@@ -1,11 +1,11 @@
+#include "engine/media/audio.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
-#include "engine/media/audio.h"
 #include "engine/media/camera.h"
 #include "media_test_support.h"
 
@@ -29,7 +29,11 @@ std::vector<std::string> story(const AudioSystem& audio) {
 std::vector<std::string> now(const AudioSystem& audio) {
   std::vector<std::string> out;
   for (const PlayingSound& s : audio.playing())
-    out.push_back(fmt::format("{} {}{} {:.2f}", s.path, s.clip, s.oneShot ? "(once)" : s.loop ? "(loop)" : "", s.volume));
+    out.push_back(fmt::format("{} {}{} {:.2f}", s.path, s.clip,
+                              s.oneShot ? "(once)"
+                              : s.loop  ? "(loop)"
+                                        : "",
+                              s.volume));
   return out;
 }
 
@@ -170,11 +174,13 @@ TEST_F(MediaAudio, SoundsStopWhenTheSourceGoesAway) {
       {"object deactivated", [](AudioSource& s) { s.object().setActive(false); }},
       {"parent deactivated", [](AudioSource& s) { s.object().parent()->setActive(false); }},
       {"component disabled", [](AudioSource& s) { s.setEnabled(false); }},
-      {"object destroyed", [this](AudioSource& s) {
+      {"object destroyed",
+       [this](AudioSource& s) {
          world.destroy(&s.object());
          frames(1);
        }},
-      {"component destroyed", [this](AudioSource& s) {
+      {"component destroyed",
+       [this](AudioSource& s) {
          world.destroy(&s);
          frames(1);
        }},
@@ -274,8 +280,8 @@ TEST_F(MediaAudio, TheBackEndHearsEveryVoiceChange) {
   src->play();
   frames(3);
   EXPECT_THAT(calls, ElementsAre("start 1 lullaby 1.00 loop", "at 1 1 0 2", "start 2 creak 0.50", "at 2 1 0 2",
-                                 "pause 1", "listener 0 1 0", "resume 1", "volume 1 0.50", "at 1 3 0 2", "volume 2 0.25", "at 2 3 0 2",
-                                 "stop 2"));
+                                 "pause 1", "listener 0 1 0", "resume 1", "volume 1 0.50", "at 1 3 0 2",
+                                 "volume 2 0.25", "at 2 3 0 2", "stop 2"));
 
   calls.clear();
   auto second = std::make_shared<std::vector<std::string>>();

@@ -1,8 +1,9 @@
+#include "engine/media/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/media/camera.h"
 #include "media_test_support.h"
 
 namespace nn::mediatest {

@@ -1,8 +1,9 @@
 // The Look component as scene data.
+#include "engine/media/look.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/media/look.h"
 #include "media_test_support.h"
 
 namespace nn::mediatest {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/camera.h"
 #include "engine/core/core_test_support.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
+#include "engine/media/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/core/type_builder.h"
+#include "engine/runtime/engine_world.h"
 
 namespace {
 

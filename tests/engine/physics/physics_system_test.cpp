@@ -1,5 +1,7 @@
 // The physics component layer as game code meets it: colliders and bodies on
 // scene objects, contact callbacks, ray casts naming objects.
+#include "engine/physics/physics_system.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine_types.h"
-#include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_system.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/runtime/engine_world.h"
 
 namespace {
 
@@ -226,19 +227,46 @@ TEST_F(PhysicsSystemTest, MovesScalesAndFieldChangesReachTheWorld) {
     float distance;
   };
   const std::vector<Case> cases = {
-      {"a static collider moved", false, [](nn::World& w) { w.find("Room/Wall")->setPosition({0, 1, 8}); }, 7.5f},
-      {"a static collider's parent moved", false, [](nn::World& w) { w.find("Room")->setPosition({0, 0, 2}); }, 7},
+      {"a static collider moved", false,
+       [](nn::World& w) {
+         w.find("Room/Wall")->setPosition({0, 1, 8});
+       },
+       7.5f},
+      {"a static collider's parent moved", false,
+       [](nn::World& w) {
+         w.find("Room")->setPosition({0, 0, 2});
+       },
+       7},
       {"a static collider resized", false,
-       [](nn::World& w) { w.find("Room/Wall")->getComponent<nn::BoxCollider>()->size = {1, 1, 3}; }, 4},
+       [](nn::World& w) {
+         w.find("Room/Wall")->getComponent<nn::BoxCollider>()->size = {1, 1, 3};
+       },
+       4},
       {"a static collider's centre moved", false,
-       [](nn::World& w) { w.find("Room/Wall")->getComponent<nn::BoxCollider>()->center = {0, 0, -1}; }, 4},
-      {"a static collider scaled", false, [](nn::World& w) { w.find("Room/Wall")->setLocalScale({1, 1, 5}); }, 3},
+       [](nn::World& w) {
+         w.find("Room/Wall")->getComponent<nn::BoxCollider>()->center = {0, 0, -1};
+       },
+       4},
+      {"a static collider scaled", false,
+       [](nn::World& w) {
+         w.find("Room/Wall")->setLocalScale({1, 1, 5});
+       },
+       3},
       {"a kinematic body moved with its child collider", true,
-       [](nn::World& w) { w.find("Hand")->setPosition({0, 1, 2}); }, 3},
+       [](nn::World& w) {
+         w.find("Hand")->setPosition({0, 1, 2});
+       },
+       3},
       {"a child collider moved within its body", true,
-       [](nn::World& w) { w.find("Hand/Item")->setLocalPosition({0, 0, 2}); }, 5.5f},
+       [](nn::World& w) {
+         w.find("Hand/Item")->setLocalPosition({0, 0, 2});
+       },
+       5.5f},
       {"a kinematic body scaled, its child collider with it", true,
-       [](nn::World& w) { w.find("Hand")->setLocalScale({2, 2, 2}); }, 6},
+       [](nn::World& w) {
+         w.find("Hand")->setLocalScale({2, 2, 2});
+       },
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,9 +8,9 @@
 #include <cctype>
 #include <fstream>
 
+#include "engine/core/type_builder.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/runtime/engine_world.h"
-#include "engine/core/type_builder.h"
 
 namespace nn {
 namespace {
@@ -328,75 +328,93 @@ INSTANTIATE_TEST_SUITE_P(
     SceneLoader, SceneLoaderErrors,
     testing::Values(
         // The 'é' before the error counts as one column.
-        BrokenCase{"syntax", "loader_bad_syntax",
-                   {"@/scenes/loader_bad_syntax.json:4:42: syntax error while parsing array"}},
-        BrokenCase{"unknown_type", "loader_bad_type",
+        BrokenCase{
+            "syntax", "loader_bad_syntax", {"@/scenes/loader_bad_syntax.json:4:42: syntax error while parsing array"}},
+        BrokenCase{"unknown_type",
+                   "loader_bad_type",
                    {"@/scenes/loader_bad_type.json: /objects/0/components/1/type: unknown component type "
                     "'LoaderMovr'; did you mean 'LoaderMover'?"}},
-        BrokenCase{"unknown_field", "loader_bad_field",
+        BrokenCase{"unknown_field",
+                   "loader_bad_field",
                    {"@/scenes/loader_bad_field.json: /objects/0/components/0/sped: unknown field 'sped' of "
                     "LoaderMover; did you mean 'speed'? (fields: speed, laps, kind, offset, target, path, door)",
                     "\n@/scenes/loader_bad_field.json: /objects/1/children/0/components/0/colour: unknown field "
                     "'colour' of LoaderDoor"}},
-        BrokenCase{"wrong_value", "loader_bad_value",
+        BrokenCase{"wrong_value",
+                   "loader_bad_value",
                    {"@/scenes/loader_bad_value.json: /objects/1/components/0/speed: expected number, got text "
                     "\"fast\""}},
-        BrokenCase{"dangling_reference", "loader_bad_ref",
+        BrokenCase{"dangling_reference",
+                   "loader_bad_ref",
                    {"@/scenes/loader_bad_ref.json: /objects/0/components/0/target: no object at 'House/Dor': "
                     "'House' has no child 'Dor'",
                     "/objects/0/components/0/path: entry 1: no object at 'Nowhere': the scene has no root object "
                     "'Nowhere'"}},
-        BrokenCase{"missing_prefab", "loader_bad_missing_prefab",
+        BrokenCase{"missing_prefab",
+                   "loader_bad_missing_prefab",
                    {"@/scenes/loader_bad_missing_prefab.json: /objects/0/prefab: no prefab 'loader_nope' "
                     "(@/prefabs/loader_nope.json does not exist)",
                     "/objects/1/prefab: '../scenes/loader_house' is not a valid prefab name"}},
-        BrokenCase{"prefab_cycle", "loader_bad_cycle",
+        BrokenCase{"prefab_cycle",
+                   "loader_bad_cycle",
                    {"@/prefabs/loader_cycle_b.json: /children/0/prefab: prefab cycle: loader_cycle_a -> "
                     "loader_cycle_b -> loader_cycle_a (in the instance at @/prefabs/loader_cycle_a.json: "
                     "/children/0, within the instance at @/scenes/loader_bad_cycle.json: /objects/0)"}},
         BrokenCase{"name_outside_the_folder", "../prefabs/loader_bottle", {"'../prefabs/loader_bottle'"}},
-        BrokenCase{"error_inside_nested_prefab", "loader_bad_in_prefab",
+        BrokenCase{"error_inside_nested_prefab",
+                   "loader_bad_in_prefab",
                    {"@/prefabs/loader_broken.json: /children/0/components/0/speed: expected number, got text "
                     "\"fast\" (in the instance at @/prefabs/loader_broken_outer.json: /children/0, within the "
                     "instance at @/scenes/loader_bad_in_prefab.json: /objects/1)"}},
-        BrokenCase{"prefab_syntax", "loader_bad_prefab_syntax",
+        BrokenCase{"prefab_syntax",
+                   "loader_bad_prefab_syntax",
                    {"@/prefabs/loader_broken_syntax.json:2:20: syntax error",
                     "(in the instance at @/scenes/loader_bad_prefab_syntax.json: /objects/0)"}},
-        BrokenCase{"wrong_shapes", "loader_bad_shape",
-                   {"@/scenes/loader_bad_shape.json: /objects/0/position: expected 3-vector [x, y, z], got list [1,2]",
-                    "/objects/0/layer: layer must be 0 to 31, got 40",
-                    "/objects/0/tag: expected a tag (non-empty text), got number 3",
-                    "/objects/1/name: expected an object name (text), got number 5",
-                    "/objects/2/override: \"override\" applies only to prefab instances",
-                    "/objects/3: missing \"name\""}},
-        BrokenCase{"unknown_top_level_key", "loader_bad_key",
-                   {"@/scenes/loader_bad_key.json: /objcts: unknown key 'objcts'",
-                    "did you mean 'objects'?",
+        BrokenCase{
+            "wrong_shapes",
+            "loader_bad_shape",
+            {"@/scenes/loader_bad_shape.json: /objects/0/position: expected 3-vector [x, y, z], got list [1,2]",
+             "/objects/0/layer: layer must be 0 to 31, got 40",
+             "/objects/0/tag: expected a tag (non-empty text), got number 3",
+             "/objects/1/name: expected an object name (text), got number 5",
+             "/objects/2/override: \"override\" applies only to prefab instances", "/objects/3: missing \"name\""}},
+        BrokenCase{"unknown_top_level_key",
+                   "loader_bad_key",
+                   {"@/scenes/loader_bad_key.json: /objcts: unknown key 'objcts'", "did you mean 'objects'?",
                     "/scene: the file calls the scene 'some_other_scene' but it is loaded as 'loader_bad_key'",
                     "@/scenes/loader_bad_key.json: missing \"objects\""}},
-        BrokenCase{"missing_type", "loader_bad_no_type",
+        BrokenCase{"missing_type",
+                   "loader_bad_no_type",
                    {"@/scenes/loader_bad_no_type.json: /objects/0/components/0: component has no \"type\""}},
-        BrokenCase{"ambiguous_path", "loader_bad_ambiguous",
+        BrokenCase{"ambiguous_path",
+                   "loader_bad_ambiguous",
                    {"/objects/1/components/0/target: path 'Room/Lamp' is ambiguous: 2 objects have it"}},
-        BrokenCase{"relative_path_in_scene", "loader_bad_relative",
+        BrokenCase{"relative_path_in_scene",
+                   "loader_bad_relative",
                    {"/objects/0/components/0/target: './Lamp' is relative to a prefab's root"}},
-        BrokenCase{"component_reference", "loader_bad_component_ref",
+        BrokenCase{"component_reference",
+                   "loader_bad_component_ref",
                    {"/objects/0/components/0/door: object 'Room' has no LoaderDoor component"}},
-        BrokenCase{"override_target", "loader_bad_override",
+        BrokenCase{"override_target",
+                   "loader_bad_override",
                    {"/objects/0/override/Cap:LoaderDoor: prefab 'loader_bottle' has no LoaderDoor component on 'Cap'",
                     "/objects/0/override/Cap~1Nope:LoaderBox: no object at 'Cap/Nope': 'Cap' has no child 'Nope'",
                     "/objects/0/override/Cap:LoaderBox[2]: prefab 'loader_bottle' has only 2 LoaderBox components "
                     "on 'Cap'"}},
-        BrokenCase{"number_too_large", "loader_bad_huge_number",
+        BrokenCase{"number_too_large",
+                   "loader_bad_huge_number",
                    {"@/scenes/loader_bad_huge_number.json:3:92: number overflow parsing '1e400'"}},
-        BrokenCase{"number_too_large_in_prefab", "loader_bad_number_in_prefab",
+        BrokenCase{"number_too_large_in_prefab",
+                   "loader_bad_number_in_prefab",
                    {"@/prefabs/loader_huge_number.json:3:30: number overflow parsing '-1e999' (in the instance at "
                     "@/scenes/loader_bad_number_in_prefab.json: /objects/1)"}},
-        BrokenCase{"ambiguous_relative_path", "loader_bad_relative_ambiguous",
+        BrokenCase{"ambiguous_relative_path",
+                   "loader_bad_relative_ambiguous",
                    {"@/prefabs/loader_two_lamps.json: /components/0/target: path './Lamp' is ambiguous: the prefab "
                     "root 'Room' has 2 children named 'Lamp' (in the instance at "
                     "@/scenes/loader_bad_relative_ambiguous.json: /objects/0)"}},
-        BrokenCase{"abstract_type", "loader_bad_abstract",
+        BrokenCase{"abstract_type",
+                   "loader_bad_abstract",
                    {"/objects/0/components/0/type: component type 'LoaderShape' is abstract"}}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.label); });
 
@@ -445,9 +463,10 @@ TEST_F(SceneLoaderTest, SourceRefusesNamesThatLeaveItsFolder) {
   EXPECT_TRUE(source->exists("loader_house"));
   EXPECT_FALSE(source->exists("loader_nothing_here"));
   // The first one names a file that exists.
-  for (std::string name : {std::string("../prefabs/loader_bottle"), std::string(".."), std::string("scenes/loader_house"),
-                           std::string("/etc/passwd"), std::string("loader_house\0x", 14), std::string(""),
-                           std::string(" loader_house"), std::string("loader_house.json")}) {
+  for (std::string name :
+       {std::string("../prefabs/loader_bottle"), std::string(".."), std::string("scenes/loader_house"),
+        std::string("/etc/passwd"), std::string("loader_house\0x", 14), std::string(""), std::string(" loader_house"),
+        std::string("loader_house.json")}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(source->exists(name));
     std::string error;

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ui_test_support.h"
 #include "engine/core/type_builder.h"
+#include "ui_test_support.h"
 
 namespace nn::uitest {
 namespace {
@@ -43,9 +43,7 @@ class UiButton : public UiWorldTest {
   }
 
   /// Sets the button's bindings from JSON the way the scene loader does.
-  void bind(Button& b, const json& bindings) {
-    World::typeOf<Button>().field("onClick")->set(b, bindings, ctx);
-  }
+  void bind(Button& b, const json& bindings) { World::typeOf<Button>().field("onClick")->set(b, bindings, ctx); }
   void frame() { world.frame(1 / 60.0); }
 
   GameObject* root;
@@ -60,7 +58,9 @@ TEST_F(UiButton, ClickRunsBindingsInOrderInTheNextInputPhase) {
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "count"}, {"argument", 3}},
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "volume"}, {"argument", 0.25}},
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "say"}, {"argument", "hi"}},
-      {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "show"},
+      {{"target", "Managers"},
+       {"component", "UiClickTarget"},
+       {"operation", "show"},
        {"argument", json::array({"Menu", false})}},
       {{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"}},
   });
@@ -96,10 +96,11 @@ TEST_F(UiButton, ClickRefusesWhatAPointerCouldNotPress) {
     GameObject* object;
     std::string message;
   };
-  for (const Refusal& r : {Refusal{plain, "'Canvas/Plain' has no Button"},
-                           Refusal{&hidden->object(), "button 'Canvas/Menu/Hidden' is not active in the hierarchy"},
-                           Refusal{&greyed->object(), "button 'Canvas/Greyed' is not interactable"},
-                           Refusal{&off->object(), "button 'Canvas/Off' is not interactable (its Button is disabled)"}}) {
+  for (const Refusal& r :
+       {Refusal{plain, "'Canvas/Plain' has no Button"},
+        Refusal{&hidden->object(), "button 'Canvas/Menu/Hidden' is not active in the hierarchy"},
+        Refusal{&greyed->object(), "button 'Canvas/Greyed' is not interactable"},
+        Refusal{&off->object(), "button 'Canvas/Off' is not interactable (its Button is disabled)"}}) {
     std::string error;
     EXPECT_FALSE(world.ui().click(*r.object, error));
     EXPECT_EQ(error, r.message);
@@ -165,13 +166,17 @@ TEST_F(UiButton, BindingsFromJsonAreChecked) {
                "entry 0: a button binding needs \"target\""},
            Bad{json::array({{{"target", "Nowhere"}, {"component", "UiClickTarget"}, {"operation", "poke"}}}),
                "entry 0: no object at 'Nowhere'"},
-           Bad{json::array({{{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"},
-                             {"argumnet", 1}}}),
+           Bad{json::array(
+                   {{{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"}, {"argumnet", 1}}}),
                "entry 0: unknown key 'argumnet'"},
-           Bad{json::array({{{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"},
+           Bad{json::array({{{"target", "Managers"},
+                             {"component", "UiClickTarget"},
+                             {"operation", "poke"},
                              {"argument", json::array({1})}}}),
                "entry 0: a button binding's argument must be a bool, a number, a text or a list of two"},
-           Bad{json::array({{{"target", "Managers"}, {"component", "UiClickTarget"}, {"operation", "poke"},
+           Bad{json::array({{{"target", "Managers"},
+                             {"component", "UiClickTarget"},
+                             {"operation", "poke"},
                              {"argument", json::array({1, json::array({2})})}}}),
                "entry 0: a button binding's argument must be a bool, a number, a text or a list of two"},
        }) {

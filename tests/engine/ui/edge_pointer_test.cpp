@@ -52,14 +52,14 @@ TEST_P(UiEdgePointer, RestsFreeAndPointsOutwardFromAnEdge) {
   EXPECT_NEAR(gap(drawnAngle(), c.angle), 0, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UiAnchors, UiEdgePointer,
-    testing::Values(EdgeCase{"Centre", {640, 360}, -90}, EdgeCase{"NearButOffTheEdge", {1060, 360}, -90},
-                    EdgeCase{"RightEdge", {1180, 360}, 0}, EdgeCase{"LeftEdge", {100, 360}, 180},
-                    EdgeCase{"TopEdge", {640, 620}, 90}, EdgeCase{"BottomEdge", {640, 100}, -90},
-                    // From the screen centre (640, 360) out through (1180, 620).
-                    EdgeCase{"TopRightCorner", {1180, 620}, 25.71f}),
-    [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(UiAnchors, UiEdgePointer,
+                         testing::Values(EdgeCase{"Centre", {640, 360}, -90},
+                                         EdgeCase{"NearButOffTheEdge", {1060, 360}, -90},
+                                         EdgeCase{"RightEdge", {1180, 360}, 0}, EdgeCase{"LeftEdge", {100, 360}, 180},
+                                         EdgeCase{"TopEdge", {640, 620}, 90}, EdgeCase{"BottomEdge", {640, 100}, -90},
+                                         // From the screen centre (640, 360) out through (1180, 620).
+                                         EdgeCase{"TopRightCorner", {1180, 620}, 25.71f}),
+                         [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UiEdgePointer, TurnsAtItsSpeedTheShorterWayRound) {
   pointer->turnSpeed = 90;

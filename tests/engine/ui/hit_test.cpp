@@ -84,9 +84,8 @@ TEST_F(UiDrawList, ItemsComeInDrawingOrderInScreenPixels) {
   bg->color = {0, 0, 0, 0.5f};
   bg->sprite = "vignette";
   Button* pause = button("Pause", hud, {0, 0}, {100, 100});
-  Text* label = element("Label", &pause->object(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0})
-                    ->object()
-                    .addComponent<Text>();
+  Text* label =
+      element("Label", &pause->object(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0})->object().addComponent<Text>();
   label->text = "<color=red>II</color>";
   label->fontSize = 30;
   label->alignment = TextAlignment::MiddleCenter;

@@ -8,7 +8,9 @@
 
 namespace nn {
 
-void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}"; }
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
+}
 
 namespace uitest {
 namespace {
@@ -36,20 +38,43 @@ TEST_P(UiLayout, ResolvesAtTwoScreenSizes) {
 INSTANTIATE_TEST_SUITE_P(
     UiAnchors, UiLayout,
     testing::Values(
-        LayoutCase{"Centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100},
-                   {540, 310, 200, 100}, {1080, 620, 400, 200}},
-        LayoutCase{"BottomLeftCorner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-                   {10, 20, 100, 50}, {20, 40, 200, 100}},
-        LayoutCase{"TopRightCorner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50},
-                   {1170, 660, 100, 50}, {2340, 1320, 200, 100}},
-        LayoutCase{"OffCentrePivot", {.5f, .5f}, {.5f, .5f}, {0, 1}, {0, 0}, {100, 100},
-                   {640, 260, 100, 100}, {1280, 520, 200, 200}},
-        LayoutCase{"StretchWithMargins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -20},
-                   {20, 10, 1240, 700}, {40, 20, 2480, 1400}},
-        LayoutCase{"TopBar", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 80},
-                   {0, 640, 1280, 80}, {0, 1280, 2560, 160}},
-        LayoutCase{"ShiftedStretch", {0, 0}, {1, 0}, {.5f, 0}, {30, 5}, {-100, 60},
-                   {80, 5, 1180, 60}, {160, 10, 2360, 120}}),
+        LayoutCase{"Centred",
+                   {.5f, .5f},
+                   {.5f, .5f},
+                   {.5f, .5f},
+                   {0, 0},
+                   {200, 100},
+                   {540, 310, 200, 100},
+                   {1080, 620, 400, 200}},
+        LayoutCase{
+            "BottomLeftCorner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}, {20, 40, 200, 100}},
+        LayoutCase{"TopRightCorner",
+                   {1, 1},
+                   {1, 1},
+                   {1, 1},
+                   {-10, -10},
+                   {100, 50},
+                   {1170, 660, 100, 50},
+                   {2340, 1320, 200, 100}},
+        LayoutCase{"OffCentrePivot",
+                   {.5f, .5f},
+                   {.5f, .5f},
+                   {0, 1},
+                   {0, 0},
+                   {100, 100},
+                   {640, 260, 100, 100},
+                   {1280, 520, 200, 200}},
+        LayoutCase{"StretchWithMargins",
+                   {0, 0},
+                   {1, 1},
+                   {.5f, .5f},
+                   {0, 0},
+                   {-40, -20},
+                   {20, 10, 1240, 700},
+                   {40, 20, 2480, 1400}},
+        LayoutCase{"TopBar", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 80}, {0, 640, 1280, 80}, {0, 1280, 2560, 160}},
+        LayoutCase{
+            "ShiftedStretch", {0, 0}, {1, 0}, {.5f, 0}, {30, 5}, {-100, 60}, {80, 5, 1180, 60}, {160, 10, 2360, 120}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 using UiLayoutTree = UiWorldTest;

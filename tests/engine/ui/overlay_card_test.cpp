@@ -39,10 +39,8 @@ TEST(OverlayCard, ItsPartsStayOnTheCardAndTheCardOnScreenAtAnySize) {
 }
 
 TEST(OverlayCard, ItCoversTheScreenOnTopOfEverythingAndShowsItsTextsAsWritten) {
-  OverlayCard card{.heading = "Notice",
-                   .lines = {"one", "<color=red>two</color>"},
-                   .notice = "Close in 3 s",
-                   .button = "Close"};
+  OverlayCard card{
+      .heading = "Notice", .lines = {"one", "<color=red>two</color>"}, .notice = "Close in 3 s", .button = "Close"};
   const std::vector<UiDrawItem> items =
       overlayCardDrawList(card, 1280, 720, estimatedTextMetrics(false), estimatedTextMetrics(true));
   ASSERT_FALSE(items.empty());

@@ -78,7 +78,8 @@ TEST(TextLayout, KeepLastShowsTheNewestLinesThatFit) {
       {TextOverflow::Overflow, 5, {"a", "b", "c", "d"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(EnumTraits<TextOverflow>::info().nameOf(static_cast<int>(c.overflow))) + " in " + std::to_string(c.height));
+    SCOPED_TRACE(std::string(EnumTraits<TextOverflow>::info().nameOf(static_cast<int>(c.overflow))) + " in " +
+                 std::to_string(c.height));
     auto lines = breakLines(parseRichText("a\nb\nc\nd", kWhite), 100, 20, kFixed);
     EXPECT_EQ(texts(shownLines(lines, c.height, 20, kFixed, c.overflow)), c.shown);
   }

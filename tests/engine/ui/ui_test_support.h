@@ -10,13 +10,13 @@
 
 #include "engine/core/world.h"
 #include "engine/runtime/engine_world.h"
-#include "support/fixture_world.h"
-#include "support/ui_element.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
+#include "support/fixture_world.h"
+#include "support/ui_element.h"
 
 namespace nn::uitest {
 

@@ -1,8 +1,9 @@
+#include "engine/ui/virtual_button.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/input.h"
-#include "engine/ui/virtual_button.h"
 #include "ui_test_support.h"
 
 namespace nn::uitest {

@@ -47,7 +47,9 @@ class AdSceneTest : public gameplaytest::GamePlayTest {
   }
 
   /// The networks, answering as `config` says (default: everything fills after 0.5 s).
-  void startAds(adnet::AdsConfig config = {}) { host = std::make_unique<adnet::SimulatedAdsHost>(*world, config, true); }
+  void startAds(adnet::AdsConfig config = {}) {
+    host = std::make_unique<adnet::SimulatedAdsHost>(*world, config, true);
+  }
   adnet::SimulatedAds& ads() { return host->ads(); }
 
   /// Every load and show so far from `from` on, as "load primary interstitial test-interstitial-unit".

@@ -37,10 +37,10 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
   EXPECT_EQ(secondary.gameId, "test-game-0001");
   EXPECT_TRUE(secondary.testMode);
   EXPECT_EQ(field("AdsManager", "AdsManager.TOVIX_ID")["IntersitialID"], kInterstitialUnit);
-  EXPECT_EQ(adEvents(), (std::vector<std::string>{
-                            "Tovix_riAd_LoadRequest_H_Ecpm", "Tovix_rAd_LoadRequest_H_Ecpm",
-                            "lumex_advertisement_initialized_done", "Tovix_iAd_LoadRequest_H_Ecpm",
-                            "Interstitial ad loaded with response : adapter simulated, response primary-3"}));
+  EXPECT_EQ(adEvents(),
+            (std::vector<std::string>{"Tovix_riAd_LoadRequest_H_Ecpm", "Tovix_rAd_LoadRequest_H_Ecpm",
+                                      "lumex_advertisement_initialized_done", "Tovix_iAd_LoadRequest_H_Ecpm",
+                                      "Interstitial ad loaded with response : adapter simulated, response primary-3"}));
   EXPECT_EQ(world->app().sleepTimeout(), kSleepNever);
   EXPECT_EQ(world->prefs().getInt("showBanner1", -1), 0);
   EXPECT_EQ(world->prefs().getInt("showMediumBanner", -1), 0);

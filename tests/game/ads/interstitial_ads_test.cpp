@@ -41,12 +41,12 @@ TEST_F(InterstitialAds, TheOverlayComesHalfASecondOfRealTimeBeforeEachInterstiti
   EXPECT_NEAR(untilOverlay(false), 0.5, 0.03);
   EXPECT_EQ(onScreen(), "primary interstitial");
   leaveAd(false);
-  EXPECT_EQ(adEvents(from), (std::vector<std::string>{
-                                "Tovix_iAd_WillDisplay_H_Ecpm", "Interstitial ad full screen content opened.",
-                                "Interstitial ad recorded an impression.", "Interstitial ad paid 1500 USD.",
-                                "Tovix_iAd_Displayed_H_Ecpm", "Tovix_iAd_Loaded_H_Ecpm",
-                                "Interstitial ad full screen content closed.", "Tovix_iAd_Closed_H_Ecpm",
-                                "Tovix_iAd_LoadRequest_H_Ecpm"}));
+  EXPECT_EQ(adEvents(from),
+            (std::vector<std::string>{"Tovix_iAd_WillDisplay_H_Ecpm", "Interstitial ad full screen content opened.",
+                                      "Interstitial ad recorded an impression.", "Interstitial ad paid 1500 USD.",
+                                      "Tovix_iAd_Displayed_H_Ecpm", "Tovix_iAd_Loaded_H_Ecpm",
+                                      "Interstitial ad full screen content closed.", "Tovix_iAd_Closed_H_Ecpm",
+                                      "Tovix_iAd_LoadRequest_H_Ecpm"}));
   EXPECT_EQ(requests(loads), (std::vector<std::string>{"show primary interstitial test-interstitial-unit",
                                                        "load primary interstitial test-interstitial-unit"}));
 
@@ -79,7 +79,8 @@ TEST_F(InterstitialAds, AFailedShowFallsBackToTheSecondaryPlacementThenBackToThe
   startAds(with({}, Network::Primary, Format::Interstitial, Fill::ShowFail));
   std::size_t from = 0;
   playLevel(3);  // the ad before the game fails to show
-  EXPECT_TRUE(inOrder(adEvents(from), {"Tovix_iAd_WillDisplay_H_Ecpm", "Tovix_iAd_NoInventery_H_Ecpm", "Load_Lumex_Int"}));
+  EXPECT_TRUE(
+      inOrder(adEvents(from), {"Tovix_iAd_WillDisplay_H_Ecpm", "Tovix_iAd_NoInventery_H_Ecpm", "Load_Lumex_Int"}));
   EXPECT_TRUE(inOrder(requests(), {"show primary interstitial test-interstitial-unit",
                                    "load secondary interstitial test-interstitial-placement"}));
   EXPECT_TRUE(managerFlag("LumexAds"));

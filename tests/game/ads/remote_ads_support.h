@@ -65,8 +65,8 @@ class RemoteAdsTest : public AdSceneTest {
   }
   /// The lines of the remote-configuration sequence, in order, as "level: text".
   std::vector<std::string> sequence() const {
-    static const char* const starts[] = {"RemoteConfig configured", "Fetching data", "Fetch ", "Remote data loaded",
-                                         "Latest Fetch", "Could not resolve"};
+    static const char* const starts[] = {"RemoteConfig configured", "Fetching data", "Fetch ",
+                                         "Remote data loaded",      "Latest Fetch",  "Could not resolve"};
     std::vector<std::string> out;
     for (const LogLine& l : world->log().lines())
       for (const char* s : starts)

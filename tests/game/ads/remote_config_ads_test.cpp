@@ -43,7 +43,8 @@ TEST_P(FetchOutcome, WritesItsLinesAndLeavesTheSwitchesAsTheTableSays) {
   // A failed fetch forces the ads back on; a run that starts with them off shows it.
   if (row.adsOffAtStart) GameConstants::enableAds = false;
   ok("load Startup");
-  ASSERT_GE(untilLine(row.lines.back().substr(row.lines.back().find(": ") + 2)), 0) << "never came: " << row.lines.back();
+  ASSERT_GE(untilLine(row.lines.back().substr(row.lines.back().find(": ") + 2)), 0)
+      << "never came: " << row.lines.back();
   runFor(0.05);
   const std::vector<std::string> got = sequence();
   ASSERT_EQ(got.size(), row.lines.size()) << ::testing::PrintToString(got);
@@ -87,26 +88,63 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Retry-After", "120"}},
             {kConfigured, kFetching, kFaulted, "info: Fetch throttled until "},
             kAllTrue,
-            "is throttling fetches until", false},
+            "is throttling fetches until",
+            false},
         // A faulted fetch sets enableAds back to true.
-        Row{"error", 500, "oops", {}, {kConfigured, kFetching, kFaulted, kUnknown}, kAllTrue, "answered HTTP 500", true}),
+        Row{"error",
+            500,
+            "oops",
+            {},
+            {kConfigured, kFetching, kFaulted, kUnknown},
+            kAllTrue,
+            "answered HTTP 500",
+            true}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // Answers no server should give: every switch keeps its built-in value and the log says why.
 INSTANTIATE_TEST_SUITE_P(
     HostileAnswers, FetchOutcome,
-    ::testing::Values(
-        Row{"notJson", 200, "enableAds=false", {}, {kConfigured, kFetching, kFaulted, kUnknown}, kAllTrue,
-            "fetch from http://127.0.0.1:", false},
-        Row{"notAnObject", 200, "[false, false]", {}, {kConfigured, kFetching, kFaulted, kUnknown}, kAllTrue,
-            "fetch from http://127.0.0.1:", false},
-        Row{"hugeBody", 200, "{\"enableAds\": false, \"pad\": \"" + std::string(200 * 1024, 'x') + "\"}", {},
-            {kConfigured, kFetching, kFaulted, kUnknown}, kAllTrue, "fetch from http://127.0.0.1:", false},
-        Row{"redirectToAnotherScheme", 302, "", {{"Location", "ftp://127.0.0.1/config"}},
-            {kConfigured, kFetching, kFaulted, kUnknown}, kAllTrue, "redirects are not followed", false},
-        // Values of the wrong type read as their defaults, each with a warning naming its key.
-        Row{"wrongTypes", 200, R"({"enableAds": "no", "showAdOnPause": 2, "enableBanner2": [false]})", {},
-            {kConfigured, kFetching, kCompleted, kLoaded}, kAllTrue, "\"enableBanner2\" is [false], not a boolean", false}),
+    ::testing::Values(Row{"notJson",
+                          200,
+                          "enableAds=false",
+                          {},
+                          {kConfigured, kFetching, kFaulted, kUnknown},
+                          kAllTrue,
+                          "fetch from http://127.0.0.1:",
+                          false},
+                      Row{"notAnObject",
+                          200,
+                          "[false, false]",
+                          {},
+                          {kConfigured, kFetching, kFaulted, kUnknown},
+                          kAllTrue,
+                          "fetch from http://127.0.0.1:",
+                          false},
+                      Row{"hugeBody",
+                          200,
+                          "{\"enableAds\": false, \"pad\": \"" + std::string(200 * 1024, 'x') + "\"}",
+                          {},
+                          {kConfigured, kFetching, kFaulted, kUnknown},
+                          kAllTrue,
+                          "fetch from http://127.0.0.1:",
+                          false},
+                      Row{"redirectToAnotherScheme",
+                          302,
+                          "",
+                          {{"Location", "ftp://127.0.0.1/config"}},
+                          {kConfigured, kFetching, kFaulted, kUnknown},
+                          kAllTrue,
+                          "redirects are not followed",
+                          false},
+                      // Values of the wrong type read as their defaults, each with a warning naming its key.
+                      Row{"wrongTypes",
+                          200,
+                          R"({"enableAds": "no", "showAdOnPause": 2, "enableBanner2": [false]})",
+                          {},
+                          {kConfigured, kFetching, kCompleted, kLoaded},
+                          kAllTrue,
+                          "\"enableBanner2\" is [false], not a boolean",
+                          false}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 using RemoteConfigAds = RemoteAdsTest;

@@ -36,9 +36,9 @@ TEST_F(RewardedAds, AWatchedRewardedInterstitialSkipsTheLevel) {
   EXPECT_EQ(GameConstants::activeLevel, 4);
   EXPECT_EQ(world->activeScene(), "GamePlay");
   EXPECT_TRUE(shown("Canvas/ObjectivePanel")) << "the next level has started";
-  EXPECT_TRUE(inOrder(events(), {"Tovix_riAd_ShowCall_H_Ecpm", "Tovix_riAd_Displayed_H_Ecpm", "RewardedVideo_skipLevel_3",
-                                 "RewardSuccess_GamePlay_1", "Tovix_riAd_Closed_H_Ecpm",
-                                 "Tovix_riAd_LoadRequest_H_Ecpm"}))
+  EXPECT_TRUE(
+      inOrder(events(), {"Tovix_riAd_ShowCall_H_Ecpm", "Tovix_riAd_Displayed_H_Ecpm", "RewardedVideo_skipLevel_3",
+                         "RewardSuccess_GamePlay_1", "Tovix_riAd_Closed_H_Ecpm", "Tovix_riAd_LoadRequest_H_Ecpm"}))
       << testing::PrintToString(adEvents(from));
 }
 
@@ -53,7 +53,7 @@ TEST_F(RewardedAds, AnAdClosedEarlyGrantsNothingAndALaterAdNeverRunsTheOldSkip) 
   EXPECT_EQ(rewardText(), offer);
   EXPECT_TRUE(shown("Canvas/LevelFailPanel"));
   // A rewarded ad of another request, watched to the end, rewards that request only.
-  wait(1);  // the next rewarded interstitial loads
+  wait(1);                      // the next rewarded interstitial loads
   manager().ShowRewardVideo();  // the first of the alternation: a rewarded video
   EXPECT_EQ(onScreen(), "primary rewarded");
   leaveAd(true);
@@ -70,9 +70,9 @@ TEST_F(RewardedAds, ARewardedInterstitialThatFailsToShowSaysSoAndIsReplaced) {
   ok("step 2");
   EXPECT_EQ(rewardText(), kFailureText);
   EXPECT_EQ(GameConstants::activeLevel, 3);
-  EXPECT_EQ(requests(loads), (std::vector<std::string>{
-                                 "show primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                 "load primary rewardedinterstitial test-rewarded-interstitial-unit"}))
+  EXPECT_EQ(requests(loads),
+            (std::vector<std::string>{"show primary rewardedinterstitial test-rewarded-interstitial-unit",
+                                      "load primary rewardedinterstitial test-rewarded-interstitial-unit"}))
       << "the spent ad is not tried again";
   EXPECT_FALSE(manager().IsRewardedInterstitialAdReady());
 }
@@ -85,8 +85,8 @@ TEST_F(RewardedAds, WithNothingLoadedAnywhereTheSkipFailsAtOnce) {
   tap(kSkip);
   EXPECT_EQ(rewardText(), kFailureText);
   EXPECT_EQ(onScreen(), "");
-  EXPECT_TRUE(inOrder(events(), {"Tovix_riAd_ShowCall_H_Ecpm", "RewardedVideo_Failure_1",
-                                     "RewardFailed_GamePlay:skipLevelFailed_1"}));
+  EXPECT_TRUE(inOrder(
+      events(), {"Tovix_riAd_ShowCall_H_Ecpm", "RewardedVideo_Failure_1", "RewardFailed_GamePlay:skipLevelFailed_1"}));
   EXPECT_EQ(AdsLoadingStatus::riAdStatus, AdsLoadingStatus::NoInventory) << "a failed load does not hold the slot";
 }
 
@@ -95,13 +95,13 @@ TEST_F(RewardedAds, WithoutARewardedInterstitialALoadedRewardedVideoServesTheSki
   failLevel(3);
   tap(kSkip);
   EXPECT_EQ(onScreen(), "primary rewarded");
-  EXPECT_TRUE(inOrder(events(), {"Tovix_riAd_ShowCall_H_Ecpm", "Tovix_rAd_ShowCall_H_Ecpm",
-                                 "Tovix_rAd_WillDisplay_H_Ecpm"}));
+  EXPECT_TRUE(
+      inOrder(events(), {"Tovix_riAd_ShowCall_H_Ecpm", "Tovix_rAd_ShowCall_H_Ecpm", "Tovix_rAd_WillDisplay_H_Ecpm"}));
   leaveAd(true);
   ok("step 2");
   EXPECT_EQ(GameConstants::activeLevel, 4);
-  EXPECT_TRUE(inOrder(events(), {"Tovix_rAd_Displayed_H_Ecpm", "RewardedVideo_skipLevel_3",
-                                 "Tovix_rAd_Closed_H_Ecpm", "Tovix_rAd_LoadRequest_H_Ecpm"}));
+  EXPECT_TRUE(inOrder(events(), {"Tovix_rAd_Displayed_H_Ecpm", "RewardedVideo_skipLevel_3", "Tovix_rAd_Closed_H_Ecpm",
+                                 "Tovix_rAd_LoadRequest_H_Ecpm"}));
 }
 
 TEST_F(RewardedAds, ARewardedVideoThatFailsToShowFallsBackToTheSecondaryPlacement) {

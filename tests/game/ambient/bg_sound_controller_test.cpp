@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/horror_test_support.h"
-#include "engine/runtime/engine_world.h"
 #include "engine/core/type_builder.h"
+#include "engine/runtime/engine_world.h"
+#include "game/horror_test_support.h"
 
 namespace nn::horrortest {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
-#include "game/level/game_play_manager.h"
+#include "game/gameplay_test_support.h"
 #include "game/horror/horror_demon.h"
+#include "game/level/game_play_manager.h"
 #include "game/navigation/navigation.h"
 #include "game/navigation/player_walk.h"
-#include "game/gameplay_test_support.h"
 
 namespace nn::gameplaytest {
 namespace {
@@ -91,8 +91,9 @@ TEST_F(AutoplayTest, ADemonSpotAcrossTheStraightWayIsWalkedAround) {
 
   LevelAutoplay bot(*world);
   bool lingered = false;
-  play(bot, 30, [&] { return bot.presses() > 0; },
-       [&] { lingered |= field("@HorrorDemon", "HorrorDemon.isNear").get<bool>(); });
+  play(
+      bot, 30, [&] { return bot.presses() > 0; },
+      [&] { lingered |= field("@HorrorDemon", "HorrorDemon.isNear").get<bool>(); });
   EXPECT_FALSE(lingered) << "the walk went through the demon spot";
   EXPECT_EQ(bot.presses(), 1);
   ok("step 2");
@@ -104,8 +105,8 @@ TEST_F(AutoplayTest, AHopelessLevelIsReportedStuckInBoundedTime) {
     const char* target;
     const char* reason;
   } cases[] = {
-      {"Nowhere", "no way to Nowhere"},                              // outside the house
-      {"House/Hallway/FrontDoor", "nothing changed for 8 s"},         // reachable, ignores the button
+      {"Nowhere", "no way to Nowhere"},                        // outside the house
+      {"House/Hallway/FrontDoor", "nothing changed for 8 s"},  // reachable, ignores the button
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -204,13 +205,14 @@ TEST_F(AutoplayTest, ARunMovesOnByTheNextLevelButtonPastTheRateUsOffer) {
 }
 
 TEST(AutoplayLines, ResultAndSummaryLinesKeepTheirFieldOrder) {
-  std::vector<LevelResult> results{{1, Outcome::Complete, 3.3249, 1, ""}, {2, Outcome::Stuck, 30.5, 4, "why"},
-                                   {3, Outcome::Failed, 12, 2, ""}};
+  std::vector<LevelResult> results{
+      {1, Outcome::Complete, 3.3249, 1, ""}, {2, Outcome::Stuck, 30.5, 4, "why"}, {3, Outcome::Failed, 12, 2, ""}};
   EXPECT_EQ(resultLine(results[0]), R"({"level":1,"result":"complete","seconds":3.32,"presses":1})");
   EXPECT_EQ(resultLine(results[1]), R"({"level":2,"result":"stuck","seconds":30.5,"presses":4})");
   EXPECT_EQ(resultLine(results[2]), R"({"level":3,"result":"failed","seconds":12.0,"presses":2})");
-  EXPECT_EQ(summaryLine(results, 0.12345),
-            R"({"summary":{"levels":3,"complete":1,"failed":1,"stuck":1,"seconds":45.82,"presses":7,"cpu_seconds":0.123}})");
+  EXPECT_EQ(
+      summaryLine(results, 0.12345),
+      R"({"summary":{"levels":3,"complete":1,"failed":1,"stuck":1,"seconds":45.82,"presses":7,"cpu_seconds":0.123}})");
 }
 
 }  // namespace

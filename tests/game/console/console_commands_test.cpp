@@ -1,17 +1,18 @@
 // The game's console commands on a small room: the player is placed, turned and read back the
 // way tools drive it.
+#include "game/console/console_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/console/console.h"
-#include "engine/media/camera.h"
 #include "engine/core/world.h"
-#include "engine/runtime/engine_world.h"
+#include "engine/media/camera.h"
 #include "engine/physics/physics_system.h"
-#include "game/console/console_commands.h"
-#include "game/level/game_setup.h"
+#include "engine/runtime/engine_world.h"
 #include "game/interaction/layers.h"
+#include "game/level/game_setup.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "support/fixture_world.h"
@@ -92,11 +93,16 @@ TEST_F(GameConsoleTest, MoveKeepsFacingAndStateCommandsCheckTheirInput) {
     const char* line;
     bool ok;
   } cases[] = {
-      {"setstate activeLevel 7", true},   {"setstate isDemonActive true", true},
-      {"setstate activeLevel true", false}, {"setstate noSuchField 1", false},
-      {"move 1 2", false},                {"teleport NoSuchThing", false},
-      {"events -1", false},               {"aim", false},
-      {"setstate activeLevel 2147483647", false}, {"setstate rateUsCount 5", false},
+      {"setstate activeLevel 7", true},
+      {"setstate isDemonActive true", true},
+      {"setstate activeLevel true", false},
+      {"setstate noSuchField 1", false},
+      {"move 1 2", false},
+      {"teleport NoSuchThing", false},
+      {"events -1", false},
+      {"aim", false},
+      {"setstate activeLevel 2147483647", false},
+      {"setstate rateUsCount 5", false},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.line)["ok"].get<bool>(), c.ok) << c.line;
   nn::json state = run("state")["state"];

@@ -30,9 +30,9 @@ class FootStepTest : public ReactWorldTest {
 TEST_F(FootStepTest, FootprintsShowOneByOneThenClearAndStartAgain) {
   // Four footprints, speed 1, started at game time 0 (the scene's footprints start active).
   const Moment moments[] = {
-      {0, "0000"},    {0.25, "0000"}, {0.5, "1000"}, {1.25, "1000"}, {1.5, "1100"}, {2.5, "1110"},
-      {3.5, "1111"},  {4.25, "1111"}, {4.5, "0000"}, {5.25, "0000"}, {5.5, "1000"}, {6.5, "1100"},
-      {9.5, "0000"},  {10.5, "1000"},  // one cycle is (4 + 1) x speed = 5 s
+      {0, "0000"},   {0.25, "0000"}, {0.5, "1000"},  {1.25, "1000"}, {1.5, "1100"},
+      {2.5, "1110"}, {3.5, "1111"},  {4.25, "1111"}, {4.5, "0000"},  {5.25, "0000"},
+      {5.5, "1000"}, {6.5, "1100"},  {9.5, "0000"},  {10.5, "1000"},  // one cycle is (4 + 1) x speed = 5 s
   };
   for (const Moment& c : moments) {
     until(c.time);

@@ -11,8 +11,8 @@
 
 #include "engine/media/audio.h"
 #include "game/ambient/bg_sound_controller.h"
-#include "game/horror/horror_demon.h"
 #include "game/gameplay_test_support.h"
+#include "game/horror/horror_demon.h"
 
 namespace nn::gameplaytest {
 namespace {

@@ -82,11 +82,13 @@ TEST_F(BedroomDoorTest, ALevelThatNeedsTheNurseryIsStillWonHoweverOftenTheOpenDo
       if (level == 7 || level == 11) {
         LevelAutoplay bot(*world);
         bool locked = false;
-        ASSERT_TRUE(playUntil(bot, 120, [&] {
-          const bool now = field(kDoor, "PickableItem.isLocked");
-          locked |= now;
-          return locked && !now;
-        })) << "the key never opened the door: " << bot.reason();
+        ASSERT_TRUE(playUntil(bot, 120,
+                              [&] {
+                                const bool now = field(kDoor, "PickableItem.isLocked");
+                                locked |= now;
+                                return locked && !now;
+                              }))
+            << "the key never opened the door: " << bot.reason();
         ok("step 45");
       }
       ok(std::string("walk ") + kDoor + " 1.5");

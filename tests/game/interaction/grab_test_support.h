@@ -38,12 +38,13 @@ inline std::string lastLine(const std::string& text) {
 
 class GrabWorldTest : public test::GameWorldTest {
  public:
-  GrabWorldTest() : GameWorldTest("grab", [] {
-    registerLevelTypes();
-    registerInteractionTypes();
-    registerGuidanceTypes();
-    registerAmbientTypes();
-  }) {}
+  GrabWorldTest()
+      : GameWorldTest("grab", [] {
+          registerLevelTypes();
+          registerInteractionTypes();
+          registerGuidanceTypes();
+          registerAmbientTypes();
+        }) {}
 
   /// Loads the house for `level` and runs the frames that swap it in and start it.
   void startLevel(int level, const std::string& scene = "game_grab_house") {

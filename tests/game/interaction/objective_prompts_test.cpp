@@ -31,10 +31,10 @@ class PromptTest : public GrabWorldTest {
 struct PromptCase {
   const char* name;
   int level;
-  bool first;               // the first milestone before the pick-up
-  const char* handled;      // what the player picks up (or opens, or presses)
-  const char* objective;    // the objective appended, or null for none
-  const char* arrow;        // where the arrow points after, or null: it stays where it was
+  bool first;                        // the first milestone before the pick-up
+  const char* handled;               // what the player picks up (or opens, or presses)
+  const char* objective;             // the objective appended, or null for none
+  const char* arrow;                 // where the arrow points after, or null: it stays where it was
   std::vector<const char*> on, off;  // markers switched on / off
   std::function<void(PromptTest&)> check = nullptr;
 };
@@ -53,7 +53,13 @@ void televisionOpen(PromptTest& t) {
 }
 
 const PromptCase kPrompts[] = {
-    {"L2Pacifier", 2, false, "Pacifier", "Now Give Paccifier to Baby!", "Baby", {"Markers/Baby", "Steps/B"},
+    {"L2Pacifier",
+     2,
+     false,
+     "Pacifier",
+     "Now Give Paccifier to Baby!",
+     "Baby",
+     {"Markers/Baby", "Steps/B"},
      {"Markers/Pacifier", "Steps/A"},
      [](PromptTest& t) {  // the level ends 1 s later, given or not
        t.wait(0.9);
@@ -61,25 +67,63 @@ const PromptCase kPrompts[] = {
        t.wait(0.2);
        EXPECT_TRUE(t.active("Panels/LevelComplete"));
      }},
-    {"L3Baby", 3, false, "Baby", "Now Put Baby in His Bed!", "House/Bed", {"House/BedDest", "Steps/B"},
+    {"L3Baby",
+     3,
+     false,
+     "Baby",
+     "Now Put Baby in His Bed!",
+     "House/Bed",
+     {"House/BedDest", "Steps/B"},
      {"Markers/Baby", "Steps/A"}},
     // The bottle's pulse is not in the fixture: the row stops there, before the bottle's outline.
-    {"L4Bottle", 4, false, "Bottle", "Now Give Milk Bottle to Baby!", "Baby", {"Markers/Baby", "Steps/B"},
+    {"L4Bottle",
+     4,
+     false,
+     "Bottle",
+     "Now Give Milk Bottle to Baby!",
+     "Baby",
+     {"Markers/Baby", "Steps/B"},
      {"Markers/Bottle", "Steps/A"},
      [](PromptTest& t) {
        EXPECT_TRUE(t.outlined("Baby", "Model"));
-       EXPECT_EQ(t.errors("Bottle' has no ScalingObject").size() + t.errors("ScalingObject is not registered").size(), 1u);
+       EXPECT_EQ(t.errors("Bottle' has no ScalingObject").size() + t.errors("ScalingObject is not registered").size(),
+                 1u);
        EXPECT_TRUE(t.outlined("Bottle", "Glow"));
      }},
-    {"L5Baby", 5, false, "Baby", "Ewwww! Put Baby on Changing Table", "House/ChangingTable",
-     {"House/ChangingTableDest", "Steps/B"}, {"Markers/Baby", "Steps/A"},
+    {"L5Baby",
+     5,
+     false,
+     "Baby",
+     "Ewwww! Put Baby on Changing Table",
+     "House/ChangingTable",
+     {"House/ChangingTableDest", "Steps/B"},
+     {"Markers/Baby", "Steps/A"},
      [](PromptTest& t) { EXPECT_FALSE(t.outlined("Baby", "Model")); }},
-    {"L5Diaper", 5, false, "Diaper", "Now Change the Babies Dirty Diaper!", "Baby",
-     {"House/ChangingTableDest", "Steps/D"}, {"Markers/Diaper", "Steps/C"}},
-    {"L6Baby", 6, false, "Baby", "Baby is Sleepy! Put Baby in His Bed!", "House/Bed",
-     {"House/Box5", "House/BedDest", "Steps/B"}, {"Markers/Baby", "Steps/A"}},
+    {"L5Diaper",
+     5,
+     false,
+     "Diaper",
+     "Now Change the Babies Dirty Diaper!",
+     "Baby",
+     {"House/ChangingTableDest", "Steps/D"},
+     {"Markers/Diaper", "Steps/C"}},
+    {"L6Baby",
+     6,
+     false,
+     "Baby",
+     "Baby is Sleepy! Put Baby in His Bed!",
+     "House/Bed",
+     {"House/Box5", "House/BedDest", "Steps/B"},
+     {"Markers/Baby", "Steps/A"}},
     // The axe row starts with the axe's pulse, which the fixture lacks: nothing of it runs.
-    {"L6AxeWithoutPulse", 6, false, "Axe", nullptr, nullptr, {}, {},
+    {"L6AxeWithoutPulse",
+     6,
+     false,
+     "Axe",
+     nullptr,
+     nullptr,
+     {},
+     {},
      [](PromptTest& t) {
        EXPECT_TRUE(t.active("Markers/Axe"));
        EXPECT_FALSE(t.errors("ScalingObject").empty());
@@ -87,14 +131,28 @@ const PromptCase kPrompts[] = {
     {"L7Key", 7, false, "Key", "Use Key to Open Bed Room Door", "Door", {}, {}},
     {"L7OpenDoor", 7, false, "Door", "Pick Up Baby & Calm him Down!", "Baby", {}, {}},
     {"L7LockedDoor", 7, false, "Door", "Door is Locked! Find The Key!", nullptr, {}, {}, nullptr},
-    {"L7Baby", 7, false, "Baby", nullptr, nullptr, {}, {},
+    {"L7Baby",
+     7,
+     false,
+     "Baby",
+     nullptr,
+     nullptr,
+     {},
+     {},
      [](PromptTest& t) {
        t.wait(1.9);
        EXPECT_FALSE(t.active("Panels/LevelComplete"));
        t.wait(0.2);
        EXPECT_TRUE(t.active("Panels/LevelComplete"));
      }},
-    {"L8Pacifier", 8, false, "Pacifier", "Now Give Paccifier to Baby!", "Baby", {}, {},
+    {"L8Pacifier",
+     8,
+     false,
+     "Pacifier",
+     "Now Give Paccifier to Baby!",
+     "Baby",
+     {},
+     {},
      [](PromptTest& t) {
        samePose(t, "Baby", "Spots/Baby7");
        televisionOpen(t);
@@ -105,11 +163,25 @@ const PromptCase kPrompts[] = {
     {"L9Bottle", 9, false, "Bottle", "Give Milk Bottle to Baby!", "Baby", {}, {}},
     {"L9BabyAfterBottle", 9, true, "Baby", "Ewwww! Put Baby on Changing Table", "House/ChangingTable", {}, {}},
     {"L9BabyBeforeBottle", 9, false, "Baby", nullptr, nullptr, {}, {}},
-    {"L9DiaperAfterBottle", 9, true, "Diaper", "Now Change the Baby's Diaper!", "Baby", {}, {},
+    {"L9DiaperAfterBottle",
+     9,
+     true,
+     "Diaper",
+     "Now Change the Baby's Diaper!",
+     "Baby",
+     {},
+     {},
      [](PromptTest& t) { samePose(t, "Baby", "Spots/Baby8"); }},
     {"L9DiaperBeforeBottle", 9, false, "Diaper", nullptr, nullptr, {}, {}},
     {"L10BabyBeforeAxe", 10, false, "Baby", "Baby is Dirty! Take Baby to Bath Room!", "House/Box9", {"House/Box9"}, {}},
-    {"L10BabyAfterAxe", 10, true, "Baby", nullptr, nullptr, {}, {},
+    {"L10BabyAfterAxe",
+     10,
+     true,
+     "Baby",
+     nullptr,
+     nullptr,
+     {},
+     {},
      [](PromptTest& t) { EXPECT_FALSE(t.active("House/Box9")); }},
     {"L10Axe", 10, false, "Axe", "Use Magic Axe to Calm Baby Down!", "HorrorBaby9", {}, {}},
     {"L11Key", 11, false, "Key", "Use Key to Open Bed Room Door", "Door", {}, {}},
@@ -117,7 +189,14 @@ const PromptCase kPrompts[] = {
     {"L11BottleAfterDoor", 11, true, "Bottle", "Give Milk Bottle to Baby!", "Baby", {}, {}},
     {"L11BottleBeforeDoor", 11, false, "Bottle", nullptr, nullptr, {}, {}},
     {"L11BabyAfterDoor", 11, true, "Baby", "Ewwww! Put Baby on Changing Table", "House/ChangingTable", {}, {}},
-    {"L11DiaperAfterDoor", 11, true, "Diaper", "Now Change the Baby's Diaper!", "Baby", {}, {},
+    {"L11DiaperAfterDoor",
+     11,
+     true,
+     "Diaper",
+     "Now Change the Baby's Diaper!",
+     "Baby",
+     {},
+     {},
      [](PromptTest& t) {
        samePose(t, "Baby", "Spots/Baby10");
        televisionOpen(t);

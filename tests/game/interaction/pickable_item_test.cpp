@@ -12,9 +12,9 @@ class PickableItemTest : public GrabWorldTest {};
 TEST_F(PickableItemTest, KindsKeepTheirStoredValues) {
   using K = PickableItem::item;
   const std::pair<const char*, K> kinds[] = {
-      {"None", K::None},         {"Baby", K::Baby},   {"pacifier", K::pacifier}, {"LightSwitch", K::LightSwitch},
-      {"Animation", K::Animation}, {"table", K::table}, {"chair", K::chair},      {"bottle", K::bottle},
-      {"Fridge", K::Fridge},     {"Diaper", K::Diaper}, {"axe", K::axe},         {"key", K::key},
+      {"None", K::None},           {"Baby", K::Baby},     {"pacifier", K::pacifier}, {"LightSwitch", K::LightSwitch},
+      {"Animation", K::Animation}, {"table", K::table},   {"chair", K::chair},       {"bottle", K::bottle},
+      {"Fridge", K::Fridge},       {"Diaper", K::Diaper}, {"axe", K::axe},           {"key", K::key},
       {"BRDoor", K::BRDoor}};
   const EnumInfo& info = EnumTraits<K>::info();
   ASSERT_EQ(info.members.size(), std::size(kinds));

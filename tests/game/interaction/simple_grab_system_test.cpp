@@ -1,6 +1,5 @@
 // The player's hand driven like a player on the grab fixture house: aim, press "Fire1", wait.
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/collider.h"
@@ -352,8 +351,7 @@ const UseCase kUseCases[] = {
     {"L3PacifierToBaby", 3, false, false, "Pacifier", "Baby", false,
      [](GrabTest& t) { EXPECT_FALSE(t.active("Baby/Pacifier")); }},
     {"L4DiaperToBaby", 4, false, false, "Diaper", "Baby", false, neverCompletes},
-    {"L7KeyToBaby", 7, false, false, "Key", "Baby", false,
-     [](GrabTest& t) { EXPECT_TRUE(t.item("Door").isLocked); }},
+    {"L7KeyToBaby", 7, false, false, "Key", "Baby", false, [](GrabTest& t) { EXPECT_TRUE(t.item("Door").isLocked); }},
     {"L9DiaperBeforeBottle", 9, false, false, "Diaper", "Baby", false,
      [](GrabTest& t) {
        EXPECT_TRUE(t.active("Baby/Gas"));
@@ -375,8 +373,7 @@ const UseCase kUseCases[] = {
        EXPECT_TRUE(t.active("Baby/Gas"));
        neverCompletes(t);
      }},
-    {"L1KeyToDoor", 1, false, false, "Key", "Door", false,
-     [](GrabTest& t) { EXPECT_TRUE(t.item("Door").isLocked); }},
+    {"L1KeyToDoor", 1, false, false, "Key", "Door", false, [](GrabTest& t) { EXPECT_TRUE(t.item("Door").isLocked); }},
 };
 
 class UseRules : public GrabTest, public ::testing::WithParamInterface<UseCase> {};

@@ -20,9 +20,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
+#include "game/gameplay_test_support.h"
 #include "game/interaction/layers.h"
 #include "game/interaction/simple_grab_system.h"
-#include "game/gameplay_test_support.h"
 
 namespace nn::gameplaytest {
 namespace {
@@ -507,7 +507,9 @@ TEST_F(GamePlayInterfaceTest, TogglePanelTakesThePanelAndItsStateFromAButtonOrTh
   startPlaying(1);
   std::string flow = ok("get @GamePlayManager")["path"];
   // A button bound to it the way a scene binds one: both arguments as a list.
-  json binding = {{"target", flow}, {"component", "GamePlayManager"}, {"operation", "togglePanel"},
+  json binding = {{"target", flow},
+                  {"component", "GamePlayManager"},
+                  {"operation", "togglePanel"},
                   {"argument", {"Canvas/RateUsPanel", true}}};
   ok("set Canvas/HUD/PauseButton Button.onClick " + json::array({binding}).dump());
   EXPECT_FALSE(shown("Canvas/RateUsPanel"));

@@ -84,8 +84,8 @@ TEST_P(LeavingWithAWinPending, EndsNothingOfTheOldLevel) {
 
 INSTANTIATE_TEST_SUITE_P(LevelsOneToThree, LeavingWithAWinPending,
                          ::testing::Values(Leave{1, "RestartButton"}, Leave{2, "RestartButton"},
-                                           Leave{3, "RestartButton"}, Leave{1, "HomeButton"},
-                                           Leave{2, "HomeButton"}, Leave{3, "HomeButton"}),
+                                           Leave{3, "RestartButton"}, Leave{1, "HomeButton"}, Leave{2, "HomeButton"},
+                                           Leave{3, "HomeButton"}),
                          [](const ::testing::TestParamInfo<Leave>& info) {
                            std::string button = info.param.button;
                            return button.substr(0, button.size() - 6) + "Level" + std::to_string(info.param.level);

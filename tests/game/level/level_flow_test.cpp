@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
+#include "engine/media/audio.h"
+#include "engine/runtime/engine_world.h"
 #include "engine/ui/rich_text.h"
 #include "game/interaction/baby.h"
 #include "level_flow_support.h"
-#include "engine/runtime/engine_world.h"
 
 namespace nn::flowtest {
 namespace {

@@ -29,10 +29,9 @@ TEST_F(LevelNumbersTest, StepsAtTheEndsOfTheRangeAreRefusedWithALogLineAndNothin
     const char* error;          // part of the one error line, or nullptr for none
   };
   const Case cases[] = {
-      {"completing the highest level number", kMax, [](FlowWorld& w) { w.flow().LevelComplete(); }, kMax,
-       std::nullopt, "level 2147483647 has no next level number"},
-      {"completing the one below it", kMax - 1, [](FlowWorld& w) { w.flow().LevelComplete(); }, kMax, kMax,
-       nullptr},
+      {"completing the highest level number", kMax, [](FlowWorld& w) { w.flow().LevelComplete(); }, kMax, std::nullopt,
+       "level 2147483647 has no next level number"},
+      {"completing the one below it", kMax - 1, [](FlowWorld& w) { w.flow().LevelComplete(); }, kMax, kMax, nullptr},
       {"a rewarded skip on the highest", kMax, [](FlowWorld& w) { w.flow().testReward(); }, kMax, std::nullopt,
        "has no next level number"},
       {"restarting the lowest after a completion", kMin,

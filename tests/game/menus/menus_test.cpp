@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <limits>
-#include <optional>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,22 +17,22 @@
 #include "ads/ads_test_support.h"
 #include "engine/console/console.h"
 #include "engine/core/application.h"
-#include "engine/media/audio.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/media/audio.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
-#include "game/console/console_commands.h"
-#include "game/level/game_setup.h"
 #include "game/ambient/scaling_object.h"
+#include "game/console/console_commands.h"
+#include "game/gameplay_test_support.h"
+#include "game/level/game_setup.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
 #include "support/fixture_world.h"
-#include "game/gameplay_test_support.h"
 
 namespace nn {
 namespace {
@@ -68,9 +68,8 @@ class MenuTest : public gameplaytest::GamePlayTest {
   /// How often a source at `path` (in whichever scene) has started its clip so far.
   int plays(const std::string& path) {
     const auto& h = world->audio().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const PlayRecord& r) {
-      return r.path == path && r.what == PlayRecord::Play;
-    }));
+    return static_cast<int>(std::count_if(
+        h.begin(), h.end(), [&](const PlayRecord& r) { return r.path == path && r.what == PlayRecord::Play; }));
   }
   /// An ads manager stand-in that records what the facade asks of it; it survives scene loads.
   FakeAdsManager* addAdsManager() {
@@ -92,7 +91,6 @@ class MenuTest : public gameplaytest::GamePlayTest {
     wait(3.1);
     ASSERT_EQ(scene(), "LevelSelection");
   }
-
 };
 
 // ---- start-up ----
@@ -200,8 +198,8 @@ TEST_F(MenuTest, PlayShowsTheOverlayAndMediumBannerThenLoadsLevelSelectionThreeS
   EXPECT_EQ(scene(), "MainMenu");
   wait(0.2);
   EXPECT_EQ(scene(), "LevelSelection");
-  EXPECT_EQ(ads->calls, (std::vector<std::string>{"ShowMediumBanner", "Hide_SmallBanner1Event",
-                                                  "Show_SmallBanner1", "HideMediumBannerEvent"}));
+  EXPECT_EQ(ads->calls, (std::vector<std::string>{"ShowMediumBanner", "Hide_SmallBanner1Event", "Show_SmallBanner1",
+                                                  "HideMediumBannerEvent"}));
 }
 
 TEST_F(MenuTest, BackKeyOnTheMainMenuOpensTheExitPanelAndYesQuits) {
@@ -381,8 +379,9 @@ TEST_F(MenuTest, UnlockedLevelStartsThroughTheLoadingScreenThreeSecondsAfterTheP
     EXPECT_EQ(scene(), "GamePlay");
     EXPECT_EQ(GameConstants::activeLevel, 4);
     expected.insert(expected.end(), {"Show_SmallBanner1", "HideMediumBannerEvent"});
-    EXPECT_EQ(std::vector<std::string>(ads->calls.begin(), ads->calls.begin() + std::min(ads->calls.size(), expected.size())),
-              expected);
+    EXPECT_EQ(
+        std::vector<std::string>(ads->calls.begin(), ads->calls.begin() + std::min(ads->calls.size(), expected.size())),
+        expected);
     world->destroy(&ads->object());
     AdsManagerState::resetForTests();
   }
@@ -464,11 +463,13 @@ TEST_F(MenuTest, AFailedSceneChangeLeavesTheScreenUsable) {
   wait(3.1);
   EXPECT_EQ(scene(), "LevelSelection");
   EXPECT_FALSE(shown("Canvas/LoadingScreen"));
-  EXPECT_EQ(ads->calls, (std::vector<std::string>{"showWaitInterstitial", "Show_SmallBanner1", "HideMediumBannerEvent"}))
+  EXPECT_EQ(ads->calls,
+            (std::vector<std::string>{"showWaitInterstitial", "Show_SmallBanner1", "HideMediumBannerEvent"}))
       << "the small banner is back";
   std::vector<std::string> errors = problems();
   EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
-    return e.find("LevelSelection") != std::string::npos && e.find("scene 'GamePlay' does not exist") != std::string::npos;
+    return e.find("LevelSelection") != std::string::npos &&
+           e.find("scene 'GamePlay' does not exist") != std::string::npos;
   })) << "the failed delayed call names the component and the scene";
   ok("click Canvas/Levels/Level1");
   EXPECT_TRUE(shown("Canvas/LoadingScreen")) << "the level can be chosen again";

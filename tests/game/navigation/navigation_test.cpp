@@ -1,5 +1,7 @@
 // Walks over the real gameplay scene: `walk` plans over the floor, steers the player with the move
 // and look axes the way a player does, keeps off demon spots and is held back by shut doors.
+#include "game/navigation/navigation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay_test_support.h"
-#include "game/navigation/navigation.h"
 #include "game/navigation/player_walk.h"
 
 namespace nn::gameplaytest {

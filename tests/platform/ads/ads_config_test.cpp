@@ -42,7 +42,8 @@ TEST(AdsConfigTest, ReadsEverySettingAndLeavesTheRestAtTheirDefaults) {
       "mrec": {"fill": "no"}
     },
     "secondary": {"initFails": true, "rewarded": {"viewer": "close", "viewSeconds": 0}}
-  })", "ads.json");
+  })",
+                                     "ads.json");
   EXPECT_EQ(c.delivery, Delivery::MainThread);
   EXPECT_EQ(c.consent, ConsentStatus::Required);
   EXPECT_EQ(c.units.at("unit/b2"), Format::Banner2);
@@ -72,7 +73,8 @@ TEST(AdsConfigTest, BadFilesAreRefusedWithTheFileAndThePointerOfTheBadValue) {
       {R"({"primry": {}})", "/primry: unknown key"},
       {R"({"delivery": "thread"})", R"(/delivery: "thread" is not one of "worker", "main")"},
       {R"({"delivery": 1})", R"(/delivery: must be one of "worker", "main")"},
-      {R"({"consent": "maybe"})", R"(/consent: "maybe" is not one of "required", "notrequired", "obtained", "unknown")"},
+      {R"({"consent": "maybe"})",
+       R"(/consent: "maybe" is not one of "required", "notrequired", "obtained", "unknown")"},
       {R"({"units": []})", "/units: must be an object of unit id to format"},
       {R"({"units": {"a/b~c": "banner3"}})",
        R"(/units/a~1b~0c: "banner3" is not one of "interstitial", "rewarded", "rewardedinterstitial", "appopen", "banner1", "banner2", "mrec")"},
@@ -98,7 +100,8 @@ TEST(AdsConfigTest, BadFilesAreRefusedWithTheFileAndThePointerOfTheBadValue) {
       {R"({"primary": {"rewarded": {"colour": 1}}})", "/primary/rewarded/colour: unknown key"},
       {R"({"primary": {"banner1": {"fill": "showfail"}}})",
        R"(/primary/banner1/fill: "showfail" is only for the full-screen formats)"},
-      {R"({"primary": {"mrec": {"viewer": "watch"}}})", "/primary/mrec/viewer: only the full-screen formats have a viewer"},
+      {R"({"primary": {"mrec": {"viewer": "watch"}}})",
+       "/primary/mrec/viewer: only the full-screen formats have a viewer"},
       {R"({"secondary": {"banner1": {}}})",
        R"(/secondary/banner1: the secondary network serves only "interstitial" and "rewarded")"},
       {R"({"secondary": {"initFails": "yes"}})", "/secondary/initFails: must be true or false"},
@@ -111,8 +114,9 @@ TEST(AdsConfigTest, BadFilesAreRefusedWithTheFileAndThePointerOfTheBadValue) {
       {R"({"primary": )",
        "not valid JSON at line 1, column 13: syntax error while parsing value - unexpected end of input; expected "
        "'[', '{', or a literal"},
-      {"", "not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
-           "'[', '{', or a literal"},
+      {"",
+       "not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
+       "'[', '{', or a literal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -137,7 +141,8 @@ TEST(AdsConfigTest, LoadsAFileAndNamesAFileItCannotRead) {
         try {
           loadAdsConfig(file);
         } catch (const AdsConfigError& e) {
-          EXPECT_EQ(std::string(e.what()), file + R"(: /primary/appopen/fill: must be one of "yes", "no", "error", "showfail")");
+          EXPECT_EQ(std::string(e.what()),
+                    file + R"(: /primary/appopen/fill: must be one of "yes", "no", "error", "showfail")");
           throw;
         }
       },
@@ -153,9 +158,11 @@ TEST(AdsConfigTest, LoadsAFileAndNamesAFileItCannotRead) {
 }
 
 TEST(AdsConfigTest, NamesRoundTrip) {
-  for (int i = 0; i < kFormatCount; ++i) EXPECT_EQ(formatFromName(formatName(static_cast<Format>(i))), static_cast<Format>(i));
+  for (int i = 0; i < kFormatCount; ++i)
+    EXPECT_EQ(formatFromName(formatName(static_cast<Format>(i))), static_cast<Format>(i));
   for (Network n : {Network::Primary, Network::Secondary}) EXPECT_EQ(networkFromName(networkName(n)), n);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(anchorFromName(anchorName(static_cast<BannerAnchor>(i))), static_cast<BannerAnchor>(i));
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(anchorFromName(anchorName(static_cast<BannerAnchor>(i))), static_cast<BannerAnchor>(i));
   EXPECT_STREQ(anchorName(BannerAnchor::BottomLeft), "BottomLeft");
   for (Fill f : {Fill::Yes, Fill::No, Fill::Error, Fill::ShowFail}) EXPECT_EQ(fillFromName(fillName(f)), f);
   EXPECT_FALSE(formatFromName("Interstitial"));

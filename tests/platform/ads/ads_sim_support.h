@@ -1,6 +1,7 @@
 #pragma once
 // Drives the simulated ad networks on a manual clock and records what their handlers see, with
 // the thread each ran on.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,8 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/core/main_thread_queue.h"
 #include "platform/ads/simulated_ads.h"

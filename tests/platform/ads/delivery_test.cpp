@@ -160,7 +160,8 @@ TEST_F(SimulatedAdsTest, TheConsentServiceLearnsTheConfiguredStatusAndHoldsThePl
   start(config);
   ConsentService& consent = ads().primary().consent();
   EXPECT_EQ(consent.status(), ConsentStatus::Unknown);
-  consent.update({.debugGeographyEea = true}, [this](std::optional<AdError> e) { rec_.add(e ? "update error" : "updated"); });
+  consent.update({.debugGeographyEea = true},
+                 [this](std::optional<AdError> e) { rec_.add(e ? "update error" : "updated"); });
   ads().advance(0.2);
   EXPECT_EQ(consent.status(), ConsentStatus::Required);
   ASSERT_TRUE(consent.formAvailable());

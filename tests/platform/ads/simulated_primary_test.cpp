@@ -78,8 +78,10 @@ TEST_F(SimulatedAdsTest, EachShowOfTheSameUnitPutsANewSerialOnScreen) {
     const auto ad = load(FullScreenKind::Interstitial, "inter-1");
     ad->show();
     ASSERT_TRUE(ads().showing());
-    if (round == 0) first = ads().showing()->serial;
-    else EXPECT_NE(ads().showing()->serial, first);
+    if (round == 0)
+      first = ads().showing()->serial;
+    else
+      EXPECT_NE(ads().showing()->serial, first);
     ads().closeAd();
   }
 }
@@ -126,14 +128,14 @@ TEST_F(SimulatedAdsTest, ShowFailuresReportWhyAndLeaveNothingOnScreen) {
   first->show();
   second->show();  // one full-screen ad at a time
   ads().closeAd();
-  first->show();   // used up
+  first->show();  // used up
   ads().setFill(Network::Primary, Format::Interstitial, Fill::ShowFail);
   second->show();  // the behaviour at show time decides
   ads().settle();
-  EXPECT_EQ(rec_.take(), (Lines{"opened", "impression", "paid 1500 USD",
-                                "failedToOpen code 5: Another full-screen ad is on screen.", "closed",
-                                "failedToOpen code 4: The ad has already been shown.",
-                                "failedToOpen code 0: Simulated failure to show."}));
+  EXPECT_EQ(rec_.take(),
+            (Lines{"opened", "impression", "paid 1500 USD", "failedToOpen code 5: Another full-screen ad is on screen.",
+                   "closed", "failedToOpen code 4: The ad has already been shown.",
+                   "failedToOpen code 0: Simulated failure to show."}));
   EXPECT_FALSE(ads().showing());
   EXPECT_FALSE(second->canShow());
 }
@@ -151,7 +153,8 @@ TEST_F(SimulatedAdsTest, EveryLoadAndShowIsRecordedInOrderWithItsTimeNetworkForm
   const auto r = ads().requests();
   ASSERT_EQ(r.size(), 6u);
   auto text = [](const RequestRecord& q) {
-    return fmt::format("{} {} {} {} {}", q.time, networkName(q.network), formatName(q.format), q.unit, requestKindName(q.kind));
+    return fmt::format("{} {} {} {} {}", q.time, networkName(q.network), formatName(q.format), q.unit,
+                       requestKindName(q.kind));
   };
   EXPECT_EQ(text(r[0]), "0 primary rewardedinterstitial ri-unit load");
   EXPECT_EQ(text(r[1]), "0 primary rewarded rv-unit load");

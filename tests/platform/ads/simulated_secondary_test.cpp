@@ -14,21 +14,23 @@ class SecondaryTest : public SimulatedAdsTest {
  protected:
   SecondaryInitListener initListener() {
     return {.complete = [this] { rec_.add("init complete"); },
-            .failed = [this](SecondaryInitError e, const std::string& m) { rec_.add(fmt::format("init failed {} {}", errorName(e), m)); }};
+            .failed = [this](SecondaryInitError e,
+                             const std::string& m) { rec_.add(fmt::format("init failed {} {}", errorName(e), m)); }};
   }
   SecondaryLoadListener loadListener() {
     return {.loaded = [this](const std::string& p) { rec_.add("loaded " + p); },
-            .failedToLoad = [this](const std::string& p, SecondaryLoadError e, const std::string& m) {
-              rec_.add(fmt::format("failedToLoad {} {} {}", p, errorName(e), m));
-            }};
+            .failedToLoad =
+                [this](const std::string& p, SecondaryLoadError e, const std::string& m) {
+                  rec_.add(fmt::format("failedToLoad {} {} {}", p, errorName(e), m));
+                }};
   }
   SecondaryShowListener showListener() {
-    return {.failure = [this](const std::string& p, SecondaryShowError e, const std::string& m) {
-              rec_.add(fmt::format("failure {} {} {}", p, errorName(e), m));
-            },
+    return {.failure = [this](const std::string& p, SecondaryShowError e,
+                              const std::string& m) { rec_.add(fmt::format("failure {} {} {}", p, errorName(e), m)); },
             .start = [this](const std::string& p) { rec_.add("start " + p); },
             .click = [this](const std::string& p) { rec_.add("click " + p); },
-            .complete = [this](const std::string& p, CompletionState s) { rec_.add(fmt::format("complete {} {}", p, completionName(s))); }};
+            .complete = [this](const std::string& p,
+                               CompletionState s) { rec_.add(fmt::format("complete {} {}", p, completionName(s))); }};
   }
   void initialise() {
     ads().secondary().initialize("game-1", true, initListener());
@@ -92,10 +94,10 @@ TEST_F(SecondaryTest, AShowNeedsALoadedPlacementAndUsesItUp) {
   ads().closeAd();
   ads().secondary().show("Interstitial_X", showListener());
   ads().settle();
-  EXPECT_EQ(rec_.take(), (Lines{"failure Interstitial_X NOT_READY Placement Interstitial_X is not loaded.",
-                                "loaded Interstitial_X", "start Interstitial_X", "click Interstitial_X",
-                                "complete Interstitial_X COMPLETED",
-                                "failure Interstitial_X NOT_READY Placement Interstitial_X is not loaded."}));
+  EXPECT_EQ(rec_.take(),
+            (Lines{"failure Interstitial_X NOT_READY Placement Interstitial_X is not loaded.", "loaded Interstitial_X",
+                   "start Interstitial_X", "click Interstitial_X", "complete Interstitial_X COMPLETED",
+                   "failure Interstitial_X NOT_READY Placement Interstitial_X is not loaded."}));
 }
 
 TEST_F(SecondaryTest, ARewardedPlacementWatchedCompletesAndClosedEarlyIsSkipped) {

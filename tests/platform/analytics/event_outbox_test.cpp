@@ -5,10 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 
@@ -125,10 +124,11 @@ TEST_F(EventOutboxTest, PastItsCapacityTheOldestGoAndTheLogCountsThem) {
 
 TEST_F(EventOutboxTest, ALineCutShortIsSkippedWithAWarning) {
   fs::create_directories(dir_);
-  std::ofstream(dir_ / "events-00000000000000000001.jsonl")
-      << R"({"id":"abc-1","seq":1,"time":1,"event":"one"})" << "\n"
-      << R"({"id":"abc-2","seq":2,"time":1,"event":"two"})" << "\n"
-      << R"({"id":"abc-3","seq":3,"ti)";
+  std::ofstream(dir_ / "events-00000000000000000001.jsonl") << R"({"id":"abc-1","seq":1,"time":1,"event":"one"})"
+                                                            << "\n"
+                                                            << R"({"id":"abc-2","seq":2,"time":1,"event":"two"})"
+                                                            << "\n"
+                                                            << R"({"id":"abc-3","seq":3,"ti)";
   auto outbox = open();
   EXPECT_EQ(seqs(outbox->oldest(10)), (std::vector<std::uint64_t>{1, 2}));
   EXPECT_TRUE(logged("skipped 1 unreadable lines in the outbox"));

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "support/http_test_server.h"
 #include "platform/analytics/install_id.h"
+#include "support/http_test_server.h"
 
 namespace nn {
 namespace {
@@ -44,7 +44,8 @@ class HttpAnalyticsServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("nn-http-analytics-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() /
+           ("nn-http-analytics-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     log_.setEcho(false);
   }

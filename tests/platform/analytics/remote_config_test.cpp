@@ -14,8 +14,8 @@ namespace nn {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::TestHttpServer;
 using testing::answering;
+using testing::TestHttpServer;
 
 class RemoteConfigTest : public ::testing::Test {
  protected:
@@ -29,8 +29,8 @@ class RemoteConfigTest : public ::testing::Test {
     def.maxBodyBytes = cap;
     def.log = &log_;
     auto config = std::make_unique<RemoteConfig>(def);
-    EXPECT_TRUE(config->setDefaults({{"enableAds", true}, {"enableBanner2", true}, {"noInternetCheck", true}})
-                    .isCompleted());
+    EXPECT_TRUE(
+        config->setDefaults({{"enableAds", true}, {"enableBanner2", true}, {"noInternetCheck", true}}).isCompleted());
     return config;
   }
 
@@ -91,21 +91,21 @@ TEST_F(RemoteConfigTest, ABooleanViewReadsOnlyBooleansTextsAndOneOrZero) {
   TestHttpServer server(answering(200, R"({"a": true, "b": "true", "c": 1, "d": false, "e": "false", "f": 0,
       "enableAds": "maybe", "g": 2, "h": {"x": 1}, "i": null, "j": "TRUE", "k": 1.0})"));
   auto config = make(server.url("/config"));
-  ASSERT_TRUE(config->setDefaults({{"enableAds", true}, {"g", false}, {"h", false}, {"i", true}, {"j", false},
-                                   {"k", false}})
-                  .isCompleted());
+  ASSERT_TRUE(
+      config->setDefaults({{"enableAds", true}, {"g", false}, {"h", false}, {"i", true}, {"j", false}, {"k", false}})
+          .isCompleted());
   finish(config->fetch(0ms));
   config->activate();
 
-  const std::vector<std::pair<std::string, bool>> readsAs = {
-      {"a", true}, {"b", true}, {"c", true}, {"d", false}, {"e", false}, {"f", false}};
+  const std::vector<std::pair<std::string, bool>> readsAs = {{"a", true},  {"b", true},  {"c", true},
+                                                             {"d", false}, {"e", false}, {"f", false}};
   for (const auto& [key, expected] : readsAs) EXPECT_EQ(config->getValue(key).booleanValue(), expected) << key;
   EXPECT_EQ(warnings(), 0u);
 
   // Anything else reads as the key's default, with a warning naming the key and the value.
   const std::vector<std::tuple<std::string, bool, std::string>> fallsBack = {
-      {"enableAds", true, "\"maybe\""}, {"g", false, "2"},      {"h", false, "{\"x\":1}"},
-      {"i", true, "null"},              {"j", false, "\"TRUE\""}, {"k", false, "1.0"}};
+      {"enableAds", true, "\"maybe\""}, {"g", false, "2"},  {"h", false, "{\"x\":1}"}, {"i", true, "null"},
+      {"j", false, "\"TRUE\""},         {"k", false, "1.0"}};
   for (const auto& [key, expected, shown] : fallsBack) {
     SCOPED_TRACE(key);
     const std::size_t before = warnings();
@@ -141,9 +141,9 @@ TEST_F(RemoteConfigTest, A429IsAThrottleUntilItsRetryAfterAndHoldsLaterFetchesBa
     EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::failure);
     EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::throttled);
     EXPECT_LT(std::chrono::abs(info.throttledUntil - until), 5s);
-    EXPECT_NE(lastWarning().find(server.url("/config") + " is throttling fetches until " +
-                                 dateTimeText(info.throttledUntil)),
-              std::string::npos)
+    EXPECT_NE(
+        lastWarning().find(server.url("/config") + " is throttling fetches until " + dateTimeText(info.throttledUntil)),
+        std::string::npos)
         << lastWarning();
 
     // Asking again before the throttle ends makes no request.
@@ -219,8 +219,7 @@ TEST_F(RemoteConfigTest, ARefusedConnectionIsAnError) {
   finish(fetch);
   EXPECT_TRUE(fetch.isFaulted());
   EXPECT_EQ(config->info().lastFetchFailureReason, FetchFailureReason::error);
-  EXPECT_NE(lastWarning().find("fetch from " + url + " failed: could not connect"), std::string::npos)
-      << lastWarning();
+  EXPECT_NE(lastWarning().find("fetch from " + url + " failed: could not connect"), std::string::npos) << lastWarning();
 }
 
 // First request answers with values; later ones are held until the server stops.
