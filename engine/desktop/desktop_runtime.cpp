@@ -105,7 +105,11 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   desktop::WindowBox box{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height};
-  if (o.width <= 0 || o.height <= 0) {
+  SDL_Rect display;
+  if (o.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+    // The whole screen from the start: without a window manager nothing would resize it later.
+    box = {display.x, display.y, display.w, display.h};
+  } else if (o.width <= 0 || o.height <= 0) {
     const std::vector<desktop::WindowBox> all = screens();
     box = all.empty() ? desktop::WindowBox{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720}
                       : desktop::fittedWindow(all.front());

@@ -122,9 +122,7 @@ void InputMapper::useDevice(World& world, Device device) {
   if (device_ == device) return;
   device_ = device;
   // What the action button's hint names; a finger taps the button itself.
-  world.input().setButtonLabel("Fire1", device == Device::Pad     ? "A"
-                                        : device == Device::Keys ? "E / Left click"
-                                                                 : "");
+  world.input().setButtonLabel("Fire1", device == Device::Pad ? "A" : device == Device::Keys ? "E / Left click" : "");
 }
 
 void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {

@@ -142,7 +142,7 @@ class InputMapper {
   std::optional<Vec2> lastMove_;
   PanelFocus focus_;
   std::optional<std::uint64_t> focusPresser_;  // the source whose press went to the panel focus
-  std::optional<Device> device_;                // the one last pressed on
+  std::optional<Device> device_;               // the one last pressed on
 };
 
 }  // namespace nn::desktop

@@ -28,7 +28,8 @@ WindowBox fittedWindow(const WindowBox& usable) {
   return {usable.x + (usable.width - w) / 2, usable.y + (usable.height - h) / 2, w, h};
 }
 
-std::optional<WindowBox> placeWindow(const std::optional<WindowBox>& remembered, const std::vector<WindowBox>& screens) {
+std::optional<WindowBox> placeWindow(const std::optional<WindowBox>& remembered,
+                                     const std::vector<WindowBox>& screens) {
   if (screens.empty()) return std::nullopt;
   if (!remembered || remembered->width <= 0 || remembered->height <= 0) return fittedWindow(screens.front());
   const WindowBox& box = *remembered;

@@ -17,9 +17,9 @@ std::string heldPressWords(int level, bool first, bool second, PickableItem::ite
 
 /// How a press at what the hand aims at will go.
 enum class PressReach {
-  None,     ///< a press does nothing (nothing aimed at, or nothing to do there)
-  Works,    ///< a press acts
-  TooFar,   ///< an item is in sight but out of the hand's reach
+  None,    ///< a press does nothing (nothing aimed at, or nothing to do there)
+  Works,   ///< a press acts
+  TooFar,  ///< an item is in sight but out of the hand's reach
 };
 
 /// The press the action button announces this frame.

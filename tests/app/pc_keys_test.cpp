@@ -46,9 +46,10 @@ TEST_F(PcKeys, EscapeAndPPauseInPlayAndResumeOnThePausePanel) {
     SDL_Scancode pause, resume;
   };
   play(3);
-  for (const Case& c : {Case{"Escape", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE}, Case{"P", SDL_SCANCODE_P, SDL_SCANCODE_P},
-                        Case{"EscapeThenP", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P},
-                        Case{"PThenEscape", SDL_SCANCODE_P, SDL_SCANCODE_ESCAPE}}) {
+  for (const Case& c :
+       {Case{"Escape", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE}, Case{"P", SDL_SCANCODE_P, SDL_SCANCODE_P},
+        Case{"EscapeThenP", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P},
+        Case{"PThenEscape", SDL_SCANCODE_P, SDL_SCANCODE_ESCAPE}}) {
     SCOPED_TRACE(c.name);
     tapKey(c.pause);
     EXPECT_TRUE(paused());

@@ -30,20 +30,19 @@ TEST_P(FittedWindow, IsTheLargest16By9WithinNinetyPercentCentred) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, FittedWindow,
-    ::testing::Values(
-        // 800 x 600 with a 40-pixel panel: the width decides (720 x 405).
-        FitCase{"Small4By3", {0, 0, 800, 560}, {40, 77, 720, 405}},
-        FitCase{"FullHd", {0, 0, 1920, 1040}, {128, 52, 1664, 936}},
-        FitCase{"Uhd", {0, 0, 3840, 2160}, {192, 108, 3456, 1944}},
-        // Tall and narrow (a portrait screen): the width decides again.
-        FitCase{"Portrait", {0, 0, 1080, 1920}, {54, 686, 972, 547}},
-        // A second screen to the right: the box lies on it.
-        FitCase{"OffsetScreen", {1920, 0, 1280, 720}, {1984, 36, 1152, 648}},
-        // Smaller than the interface's minimum: the minimum, even if it spills over.
-        FitCase{"Tiny", {0, 0, 400, 300}, {-40, 15, kMinWindowWidth, kMinWindowHeight}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, FittedWindow,
+                         ::testing::Values(
+                             // 800 x 600 with a 40-pixel panel: the width decides (720 x 405).
+                             FitCase{"Small4By3", {0, 0, 800, 560}, {40, 77, 720, 405}},
+                             FitCase{"FullHd", {0, 0, 1920, 1040}, {128, 52, 1664, 936}},
+                             FitCase{"Uhd", {0, 0, 3840, 2160}, {192, 108, 3456, 1944}},
+                             // Tall and narrow (a portrait screen): the width decides again.
+                             FitCase{"Portrait", {0, 0, 1080, 1920}, {54, 686, 972, 547}},
+                             // A second screen to the right: the box lies on it.
+                             FitCase{"OffsetScreen", {1920, 0, 1280, 720}, {1984, 36, 1152, 648}},
+                             // Smaller than the interface's minimum: the minimum, even if it spills over.
+                             FitCase{"Tiny", {0, 0, 400, 300}, {-40, 15, kMinWindowWidth, kMinWindowHeight}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PlaceCase {
   const char* name;
@@ -72,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The screen it was on is gone.
                       PlaceCase{"OnNoScreen", WindowBox{5000, 3000, 800, 450}, {128, 52, 1664, 936}},
                       PlaceCase{"NoSize", WindowBox{10, 10, 0, 450}, {128, 52, 1664, 936}},
-                      PlaceCase{"BelowTheMinimum", WindowBox{10, 10, 100, 60},
-                                {10, 10, kMinWindowWidth, kMinWindowHeight}}),
+                      PlaceCase{
+                          "BelowTheMinimum", WindowBox{10, 10, 100, 60}, {10, 10, kMinWindowWidth, kMinWindowHeight}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaceWindowScreens, NoScreenPlacesNothing) { EXPECT_FALSE(placeWindow(WindowBox{0, 0, 800, 450}, {})); }

@@ -38,8 +38,8 @@ TEST_F(ActionButtonTest, ReachDecidesBetweenFullAndDimmedWithMoveCloser) {
     bool pressTakes;
   };
   // 2.5 units is the reach of the hand, counted from the eye to where the ray meets the bottle.
-  for (const Case& c : {Case{6.0, "move closer", false, false}, Case{3.2, "move closer", false, false},
-                        Case{1.2, "", true, true}}) {
+  for (const Case& c :
+       {Case{6.0, "move closer", false, false}, Case{3.2, "move closer", false, false}, Case{1.2, "", true, true}}) {
     SCOPED_TRACE(c.dist);
     aimAt("@LevelManager.lvl3Bottle", c.dist);
     EXPECT_EQ(caption(), "Pick Up Bottle") << "the caption keeps its text at any distance in sight";
