@@ -1,6 +1,7 @@
 #include "engine/core/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nn {
 
@@ -47,6 +48,18 @@ void Input::beginFrame() {
   move_ = pendingMove_;
   look_ = pendingLook_;
   pendingLook_ = {};
+}
+
+std::string Input::buttonLabel(const std::string& name) const {
+  auto it = labels_.find(name);
+  return it == labels_.end() ? std::string() : it->second;
+}
+
+void Input::setButtonLabel(const std::string& name, std::string label) {
+  if (label.empty())
+    labels_.erase(name);
+  else
+    labels_[name] = std::move(label);
 }
 
 }  // namespace nn

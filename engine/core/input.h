@@ -2,6 +2,7 @@
 // Virtual buttons, keys, the move and look axes and the pointer. Drivers (the
 // console, the desktop runtime) queue changes from any point; they take effect
 // in the input phase of the next frame, so a press is seen for exactly one frame.
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,6 +37,12 @@ class Input {
   /// Adds look degrees to the next frame.
   void addLook(Vec2 degrees);
 
+  /// What the player presses for the virtual button `name` on the device in use ("E / Left click"),
+  /// as the input driver last named it; empty when none did (headless, a touch screen). Main thread.
+  std::string buttonLabel(const std::string& name) const;
+  /// Names the key or button that works the virtual button `name`; empty forgets it. Main thread.
+  void setButtonLabel(const std::string& name, std::string label);
+
   /// Applies what was queued; called by the world at the start of a frame.
   void beginFrame();
 
@@ -51,6 +58,7 @@ class Input {
   std::set<std::string> heldButtons_, downButtons_, upButtons_;
   std::set<std::string> heldKeys_, downKeys_, upKeys_;
   Vec2 move_, look_;
+  std::map<std::string, std::string> labels_;
 };
 
 }  // namespace nn

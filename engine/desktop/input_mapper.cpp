@@ -7,7 +7,6 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
-#include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 
@@ -101,16 +100,29 @@ void InputMapper::panelPress(World& world, std::uint64_t source, bool down) {
   }
 }
 
-void InputMapper::pause(World& world) {
-  // The pause button the player could reach; under a panel it is covered and P does nothing there.
+bool InputMapper::clickReachable(World& world, ButtonRole role) {
   for (Component* c : world.findComponents(World::typeOf<Button>())) {
     auto* b = static_cast<Button*>(c);
-    if (b->role != ButtonRole::Pause || !b->canInteract()) continue;
+    if (b->role != role || !b->canInteract()) continue;
     const std::vector<Button*> hits = world.ui().hitTest(rectOf(b->object()).center());
     if (std::find(hits.begin(), hits.end(), b) == hits.end()) continue;
     std::string error;
-    if (world.ui().click(b->object(), error)) return;
+    if (world.ui().click(b->object(), error)) return true;
   }
+  return false;
+}
+
+void InputMapper::pauseOrResume(World& world) {
+  // The pause button the player could reach; under a panel it is covered, and the panel's way back
+  // into play (the pause panel's resume) is what the key presses there.
+  if (!clickReachable(world, ButtonRole::Pause)) clickReachable(world, ButtonRole::Resume);
+}
+
+void InputMapper::useDevice(World& world, Device device) {
+  if (device_ == device) return;
+  device_ = device;
+  // What the action button's hint names; a finger taps the button itself.
+  world.input().setButtonLabel("Fire1", device == Device::Pad ? "A" : device == Device::Keys ? "E / Left click" : "");
 }
 
 void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
@@ -162,18 +174,18 @@ void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
   }
 }
 
-// The back key and the pause key are the same on every device.
+// The back key and the pause key are the same on every device. In play both pause, and on the
+// pause panel both resume; in the menus the back key is only the back key.
 void InputMapper::backKey(World& world, std::uint64_t source, bool down) {
-  if (down)
-    press(world, source, true, "escape");
-  else
-    release(world, source);
+  if (!down) return release(world, source);
+  press(world, source, true, "escape");
+  pauseOrResume(world);
 }
 
 void InputMapper::pauseKey(World& world, std::uint64_t source, bool down) {
   if (!down) return release(world, source);
   press(world, source, true, "pause");
-  pause(world);
+  pauseOrResume(world);
 }
 
 void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
@@ -254,6 +266,20 @@ void InputMapper::fingerEvent(World& world, const SDL_TouchFingerEvent& f, Uint3
 }
 
 void InputMapper::handle(World& world, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.type == SDL_KEYDOWN || e.button.which != SDL_TOUCH_MOUSEID) useDevice(world, Device::Keys);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      useDevice(world, Device::Pad);
+      break;
+    case SDL_FINGERDOWN:
+      useDevice(world, Device::Touch);
+      break;
+    default:
+      break;
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -379,6 +405,7 @@ Vec2 InputMapper::walkAxes() const {
 }
 
 void InputMapper::update(World& world, double dt, bool windowFocused) {
+  if (!device_) useDevice(world, Device::Keys);  // a desktop starts at the keyboard
   const std::vector<Button*> buttons = world.ui().panelButtons();
   const bool wasUp = panelUp_, wasCaptured = captured_;
   panelUp_ = !buttons.empty();

@@ -5,9 +5,10 @@
 // SDL side (pointer capture, opening game controllers).
 //
 //   keyboard   WASD or arrows walk (a diagonal is no faster); E is Fire1; Escape is the back key;
-//              P is the "pause" key and presses the pause button (a button of role Pause the
-//              pointer can reach); with a panel up, arrows step the focus and
-//              Enter presses the focused button
+//              P is the "pause" key; both press the pause button (a button of role Pause the
+//              pointer can reach) or, with that covered, the Resume button of the panel over the
+//              game; with a panel up, arrows step the focus and Enter presses the focused button
+//              (first the one marked defaultFocus)
 //   mouse      moves look while the pointer is captured; the left button is Fire1 then, and clicks
 //              the interface while the pointer is free
 //   gamepad    left stick or d-pad walks, right stick looks; A is Fire1, B the back key, Start
@@ -22,6 +23,9 @@
 // catches the pointer. HUD buttons float over the scene, so they keep the pointer captured (P and
 // the touch screen reach them). While a panel is up, walking and looking rest and the panel takes
 // the presses. A panel coming up focuses its first button, and the pointer is freed onto it.
+//
+// The device last pressed on names the action button for the game's hint (Input::buttonLabel of
+// "Fire1"): "E / Left click", the pad's "A", or nothing for a finger.
 
 // By its folder, so that tests built without the SDL include path can use the event structs.
 #include <SDL2/SDL.h>
@@ -34,6 +38,7 @@
 
 #include "engine/core/math.h"
 #include "engine/desktop/panel_focus.h"
+#include "engine/ui/button.h"
 
 namespace nn {
 class World;
@@ -109,7 +114,11 @@ class InputMapper {
   void release(World& world, std::uint64_t source);
   // Enter and the A button press the panel focus; the release must come from the same source.
   void panelPress(World& world, std::uint64_t source, bool down);
-  void pause(World& world);
+  enum class Device { Keys, Pad, Touch };
+  /// Clicks the first interactable button of `role` the pointer could reach; false when none.
+  bool clickReachable(World& world, ButtonRole role);
+  void pauseOrResume(World& world);
+  void useDevice(World& world, Device device);
   void backKey(World& world, std::uint64_t source, bool down);
   void pauseKey(World& world, std::uint64_t source, bool down);
   void keyEvent(World& world, const SDL_KeyboardEvent& k);
@@ -133,6 +142,7 @@ class InputMapper {
   std::optional<Vec2> lastMove_;
   PanelFocus focus_;
   std::optional<std::uint64_t> focusPresser_;  // the source whose press went to the panel focus
+  std::optional<Device> device_;               // the one last pressed on
 };
 
 }  // namespace nn::desktop
