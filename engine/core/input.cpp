@@ -5,6 +5,33 @@
 
 namespace nn {
 
+const std::map<std::string, std::string>& Input::defaultKeyBindings() {
+  static const std::map<std::string, std::string> kDefaults = {
+      {KeyAction::WalkForward, "W"}, {KeyAction::WalkBack, "S"}, {KeyAction::WalkLeft, "A"},
+      {KeyAction::WalkRight, "D"},   {KeyAction::Action, "E"},   {KeyAction::Pause, "P"},
+      {KeyAction::Back, "Escape"},
+  };
+  return kDefaults;
+}
+
+std::string Input::keyBinding(const std::string& action) const {
+  auto it = bindings_.find(action);
+  return it == bindings_.end() ? std::string() : it->second;
+}
+
+std::string Input::actionOfKey(const std::string& key) const {
+  for (const auto& [action, bound] : bindings_)
+    if (bound == key) return action;
+  return {};
+}
+
+void Input::bindKey(const std::string& action, const std::string& key) {
+  const std::string old = keyBinding(action);
+  for (auto& [other, bound] : bindings_)
+    if (other != action && bound == key) bound = old;
+  bindings_[action] = key;
+}
+
 void Input::queueButton(const std::string& name, bool down) {
   std::lock_guard lock(mutex_);
   queue_.push_back({false, name, down});

@@ -19,7 +19,9 @@
 #include "engine/desktop/font.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
+#include "engine/desktop/key_names.h"
 #include "engine/desktop/overlay_input.h"
+#include "engine/desktop/resolution_governor.h"
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/desktop/window_placement.h"
@@ -55,6 +57,11 @@ struct DesktopRuntime::Impl {
   World* world = nullptr;
   bool closeRequested = false;
   bool fullscreen = false;
+  // The display settings' fullscreen as last acted on; unset before the first frame.
+  std::optional<bool> settingsFullscreen;
+  desktop::ResolutionGovernor governor;
+  bool automaticScale = false;
+  SteadyClock::time_point frameStart = SteadyClock::now();
   int sleepTimeout = 0;
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
   std::vector<double> frameMs;
@@ -226,11 +233,37 @@ void DesktopRuntime::renderFrame() {
     else
       SDL_EnableScreenSaver();
   }
+  applyDisplay();
   const int w = width(), h = height();
   if (w != world.app().screenWidth() || h != world.app().screenHeight()) world.app().setScreenSize(w, h);
   drawWorld(w, h);
+  if (im.automaticScale) {
+    // The frame's whole work, drawing finished, against the display's refresh.
+    glFinish();
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(im.window);
+    const double hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 60;
+    im.scene->setResolutionScale(im.governor.update(secondsSince(im.frameStart), hz));
+  }
   SDL_GL_SwapWindow(im.window);
   if (!im.firstFrameNs) im.firstFrameNs = monotonicNs();
+}
+
+void DesktopRuntime::applyDisplay() {
+  Impl& im = *impl_;
+  const DisplaySettings& d = im.world->app().display();
+  im.scene->setBrightness(d.brightness);
+  // Acted on when the setting changes (and on the first frame only towards fullscreen), so that
+  // F11 and --fullscreen keep working beside it.
+  if (!im.settingsFullscreen ? d.fullscreen && !im.fullscreen : *im.settingsFullscreen != d.fullscreen) {
+    im.fullscreen = d.fullscreen;
+    SDL_SetWindowFullscreen(im.window, im.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  im.settingsFullscreen = d.fullscreen;
+  const bool automatic = d.renderScale <= 0;
+  if (automatic && !im.automaticScale) im.governor.reset(im.scene->resolutionScale());
+  im.automaticScale = automatic;
+  if (!automatic) im.scene->setResolutionScale(d.renderScale);
 }
 
 void DesktopRuntime::drawWorld(int w, int h) {
@@ -271,6 +304,7 @@ void DesktopRuntime::frameRealtime() {
   const double dt = std::clamp(secondsSince(im.lastFrame), 1e-4, 0.25);
   const auto start = SteadyClock::now();
   im.lastFrame = start;
+  im.frameStart = start;
   im.world->frame(dt);
   im.frameMs.push_back(secondsSince(start) * 1000.0);
 }
@@ -280,6 +314,31 @@ void DesktopRuntime::addCommands(Console& console) {
     std::string error;
     if (!screenshot(args[0].text, error)) throw CommandError(error);
     return {{"file", args[0].text}, {"width", width()}, {"height", height()}};
+  });
+  console.addCommand("hold_key", "KEY SECONDS", [this](CommandContext& ctx, const Console::Args& args) -> json {
+    const SDL_Scancode key = desktop::keyOfName(args[0].text);
+    if (key == SDL_SCANCODE_UNKNOWN)
+      throw CommandError("KEY expects a key name such as E or Space, got '" + args[0].text + "'");
+    char* end = nullptr;
+    const double seconds = std::strtod(args[1].text.c_str(), &end);
+    if (end == args[1].text.c_str() || *end != '\0' || !(seconds >= 0) || seconds > 600)
+      throw CommandError("SECONDS expects a number from 0 to 600, got '" + args[1].text + "'");
+    // Through the event queue, so the key goes the way a real one does.
+    auto send = [key](bool down) {
+      SDL_Event e{};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.type = e.type;
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = key;
+      SDL_PushEvent(&e);
+    };
+    send(true);
+    const auto start = SteadyClock::now();
+    do frameRealtime();
+    while (secondsSince(start) < seconds && !ctx.world().quitting() && !impl_->closeRequested);
+    send(false);
+    frameRealtime();
+    return nullptr;
   });
   console.addCommand("wait", "SECONDS", [this](CommandContext& ctx, const Console::Args& args) -> json {
     char* end = nullptr;

@@ -58,7 +58,8 @@ class DesktopRuntime {
   void attach(World& world);
   /// Undoes attach (the render hook and the audio back end go).
   void detach();
-  /// Adds the window's console commands: `screenshot FILE`, and `wait SECONDS` in real time.
+  /// Adds the window's console commands: `screenshot FILE`, `wait SECONDS` in real time and
+  /// `hold_key KEY SECONDS` (a key held down for that long, through the event queue).
   void addCommands(Console& console);
   /// Runs frames in real time until the game quits, the window closes, the frame limit is reached
   /// or (with a script) the commands end. Returns 1 when a script command failed, else 0.
@@ -76,6 +77,8 @@ class DesktopRuntime {
   DesktopRuntime();
   struct Impl;
   void renderFrame();
+  /// Takes up the application's display settings (brightness, fullscreen, scene resolution).
+  void applyDisplay();
   /// The scene, the interface and any overlay card over it.
   void drawWorld(int width, int height);
   void frameRealtime();

@@ -6,6 +6,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/desktop/key_names.h"
 #include "engine/physics/character_controller.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
@@ -130,47 +131,50 @@ void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
   const bool down = k.type == SDL_KEYDOWN;
   const SDL_Scancode sc = k.keysym.scancode;
   const std::uint64_t source = keySource(sc);
-  switch (sc) {
-    case SDL_SCANCODE_W:
-    case SDL_SCANCODE_S:
-    case SDL_SCANCODE_A:
-    case SDL_SCANCODE_D:
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-      if (!down) {
-        walkKeys_.erase(sc);
-        break;
-      }
-      walkKeys_.insert(sc);
-      if (panelUp_) {
-        const Vec2 dir = sc == SDL_SCANCODE_UP      ? Vec2{0, 1}
-                         : sc == SDL_SCANCODE_DOWN  ? Vec2{0, -1}
-                         : sc == SDL_SCANCODE_LEFT  ? Vec2{-1, 0}
-                         : sc == SDL_SCANCODE_RIGHT ? Vec2{1, 0}
-                                                    : Vec2{};
-        if (dir.x != 0 || dir.y != 0) focus_.step(world, dir);
-      }
-      break;
-    case SDL_SCANCODE_E:
-      if (!down)
-        release(world, source);
-      else if (!panelUp_)
-        press(world, source, false, "Fire1");
-      break;
-    case SDL_SCANCODE_ESCAPE:
-      backKey(world, source, down);
-      break;
-    case SDL_SCANCODE_P:
-      pauseKey(world, source, down);
-      break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      panelPress(world, source, down);
-      break;
-    default:
-      break;
+  Input& input = world.input();
+  // A key being chosen for an action does nothing else, and neither does its release.
+  if (down && input.capturingKey()) {
+    if (const std::string name = keyName(sc); !name.empty()) {
+      input.captureKey(name);
+      captureReleases_.insert(sc);
+      return;
+    }
+  }
+  if (!down) {
+    // By the key, not by what it is bound to now: a binding may change while a key is held.
+    if (captureReleases_.erase(sc) || walkKeys_.erase(sc)) return;
+    if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return panelPress(world, source, false);
+    return release(world, source);
+  }
+  // The arrows always walk and step the panel focus; Enter always presses it.
+  static const std::pair<SDL_Scancode, Vec2> kArrows[] = {{SDL_SCANCODE_UP, {0, 1}},
+                                                          {SDL_SCANCODE_DOWN, {0, -1}},
+                                                          {SDL_SCANCODE_LEFT, {-1, 0}},
+                                                          {SDL_SCANCODE_RIGHT, {1, 0}}};
+  for (const auto& [arrow, dir] : kArrows) {
+    if (sc != arrow) continue;
+    walkKeys_[sc] = dir;
+    if (panelUp_) focus_.step(world, dir);
+    return;
+  }
+  if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return panelPress(world, source, true);
+  const std::string name = keyName(sc);
+  const std::string action = name.empty() ? std::string() : input.actionOfKey(name);
+  static const std::pair<const char*, Vec2> kWalks[] = {{KeyAction::WalkForward, {0, 1}},
+                                                        {KeyAction::WalkBack, {0, -1}},
+                                                        {KeyAction::WalkLeft, {-1, 0}},
+                                                        {KeyAction::WalkRight, {1, 0}}};
+  for (const auto& [walk, dir] : kWalks)
+    if (action == walk) {
+      walkKeys_[sc] = dir;
+      return;
+    }
+  if (action == KeyAction::Action) {
+    if (!panelUp_) press(world, source, false, "Fire1");
+  } else if (action == KeyAction::Back) {
+    backKey(world, source, true);
+  } else if (action == KeyAction::Pause) {
+    pauseKey(world, source, true);
   }
 }
 
@@ -204,6 +208,11 @@ void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
       }
       break;
     case SDL_CONTROLLER_BUTTON_B:
+      // Keys are bound on the keyboard; B gives up waiting for one.
+      if (down && world.input().capturingKey()) {
+        world.input().cancelKeyCapture();
+        break;
+      }
       backKey(world, source, down);
       break;
     case SDL_CONTROLLER_BUTTON_START:
@@ -287,10 +296,12 @@ void InputMapper::handle(World& world, const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already seen as a touch
-      if (captured_)
-        world.input().addLook({static_cast<float>(e.motion.xrel) * settings.mouseDegreesPerPixel,
-                               -static_cast<float>(e.motion.yrel) * settings.mouseDegreesPerPixel});
-      else if (!focus_.pressing() && !uiFinger_) {
+      if (captured_) {
+        const LookSettings& look = world.input().lookSettings();
+        const float up = look.invertVertical ? 1.0f : -1.0f;
+        world.input().addLook({static_cast<float>(e.motion.xrel) * look.mouseDegreesPerPixel,
+                               up * static_cast<float>(e.motion.yrel) * look.mouseDegreesPerPixel});
+      } else if (!focus_.pressing() && !uiFinger_) {
         const Vec2 p = mousePixels(e.motion.x, e.motion.y);
         world.ui().queuePointer(p, mouseOnUi_);
         // The button under the mouse is the one Enter presses, as it is the one shown hovered.
@@ -379,6 +390,7 @@ void InputMapper::releaseAll(World& world) {
   for (std::uint64_t source : held) release(world, source);
   if (focusPresser_) panelPress(world, *focusPresser_, false);
   walkKeys_.clear();
+  captureReleases_.clear();
   pads_.clear();
   moveFinger_.reset();
   lookFinger_.reset();
@@ -388,9 +400,12 @@ void InputMapper::releaseAll(World& world) {
 }
 
 Vec2 InputMapper::walkAxes() const {
-  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return walkKeys_.count(a) || walkKeys_.count(b) ? 1.0f : 0.0f; };
-  Vec2 keys{held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
-            held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)};
+  // Two keys of one way (W and the up arrow) walk no faster than one.
+  auto held = [&](Vec2 dir) {
+    return std::any_of(walkKeys_.begin(), walkKeys_.end(), [&](const auto& k) { return k.second == dir; }) ? 1.0f
+                                                                                                           : 0.0f;
+  };
+  Vec2 keys{held({1, 0}) - held({-1, 0}), held({0, 1}) - held({0, -1})};
   Vec2 move = clampLength(keys);
   for (const auto& [id, pad] : pads_) {
     const Vec2 dpad{static_cast<float>(pad.dpad[3]) - static_cast<float>(pad.dpad[2]),
@@ -443,8 +458,10 @@ void InputMapper::update(World& world, double dt, bool windowFocused) {
     const Vec2 v = deadZone(pad.right, settings.stickDeadZone);
     look = look + v * length(v);
   }
+  const LookSettings& settingsNow = world.input().lookSettings();
+  if (settingsNow.invertVertical) look.y = -look.y;
   if (look.x != 0 || look.y != 0)
-    world.input().addLook(look * (settings.stickDegreesPerSecond * static_cast<float>(dt)));
+    world.input().addLook(look * (settingsNow.stickDegreesPerSecond * static_cast<float>(dt)));
 }
 
 }  // namespace nn::desktop

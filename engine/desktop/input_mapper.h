@@ -4,12 +4,15 @@
 // structs and makes no SDL calls, so it runs without a display or a device; InputDriver does the
 // SDL side (pointer capture, opening game controllers).
 //
-//   keyboard   WASD or arrows walk (a diagonal is no faster); E is Fire1; Escape is the back key;
-//              P is the "pause" key; both press the pause button (a button of role Pause the
-//              pointer can reach) or, with that covered, the Resume button of the panel over the
-//              game; with a panel up, arrows step the focus and Enter presses the focused button
-//              (first the one marked defaultFocus)
-//   mouse      moves look while the pointer is captured; the left button is Fire1 then, and clicks
+//   keyboard   the bound keys (Input::keyBinding; WASD, E, Escape and P at first) walk, press Fire1,
+//              are the back key and the "pause" key; both the back key and P press the pause button
+//              (a button of role Pause the pointer can reach) or, with that covered, the Resume button
+//              of the panel over the game; the arrows always walk (a diagonal is no faster); with a
+//              panel up, arrows step the focus and Enter presses the focused button (first the one
+//              marked defaultFocus). While the world asks for a key capture the next bindable key goes
+//              there and does nothing else
+//   mouse      moves look (Input::lookSettings) while the pointer is captured; the left button is
+//              Fire1 then, and clicks
 //              the interface while the pointer is free
 //   gamepad    left stick or d-pad walks, right stick looks; A is Fire1, B the back key, Start
 //              is P; with a panel up, stick or d-pad step the focus and A presses
@@ -46,11 +49,8 @@ class World;
 
 namespace nn::desktop {
 
+// The look rates and the bound keys are the world's (Input::lookSettings, Input::keyBinding).
 struct InputSettings {
-  /// Look degrees per pixel of mouse motion.
-  float mouseDegreesPerPixel = 0.15f;
-  /// Look degrees per second with the right stick fully over.
-  float stickDegreesPerSecond = 150;
   /// Stick tilt (0..1, radial) below which a stick reads as centred; above it the range is rescaled.
   float stickDeadZone = 0.2f;
   /// Finger travel for full walk speed on the touch joystick, in screen heights.
@@ -134,7 +134,8 @@ class InputMapper {
   double panelAge_ = 0;  // seconds since the panel came up
   std::optional<Vec2> warpTo_;
   std::map<std::uint64_t, Hold> holds_;
-  std::set<SDL_Scancode> walkKeys_;
+  std::map<SDL_Scancode, Vec2> walkKeys_;   // held walk keys and the way each walks
+  std::set<SDL_Scancode> captureReleases_;  // keys captured for a binding, until they are let go
   std::map<SDL_JoystickID, Pad> pads_;
   bool mouseOnUi_ = false;  // the left button went down on the interface; its release goes there too
   std::optional<Finger> moveFinger_, lookFinger_, uiFinger_;
