@@ -64,7 +64,7 @@ std::vector<HostView> bannerViews(const std::vector<adnet::BannerRecord>& banner
     v.scale = s;
     const std::string network = std::string("Network: ") + adnet::networkName(adnet::Network::Primary);
     if (b.size == adnet::BannerSize::Standard)
-      v.lines = {std::string("TEST AD \u2014 ") + adFormatTitle(b.format), network + " \u2014 Unit: " + b.unit};
+      v.lines = {std::string("TEST AD - ") + adFormatTitle(b.format), network + " - Unit: " + b.unit};
     else
       v.lines = {"TEST AD", adFormatTitle(b.format), network, "Unit: " + b.unit, "Simulated: no real ad network"};
     views.push_back(std::move(v));
