@@ -61,8 +61,7 @@ TEST(BannerLayout, OnlyBannersOnScreenWithAnAdAreDrawnAndEachSaysWhatItIs) {
   };
   const std::vector<HostView> views = bannerViews(banners, 1280, 720);
   ASSERT_EQ(views.size(), 2u);
-  EXPECT_EQ(views[0].lines,
-            (std::vector<std::string>{"TEST AD - Banner 1", "Network: primary - Unit: unit-1"}));
+  EXPECT_EQ(views[0].lines, (std::vector<std::string>{"TEST AD - Banner 1", "Network: primary - Unit: unit-1"}));
   EXPECT_EQ(views[0].rect, (Rect{0, 0, 320, 50}));
   EXPECT_EQ(views[1].lines.at(0), "TEST AD");
   EXPECT_EQ(views[1].lines.at(1), "Medium rectangle");
