@@ -98,6 +98,8 @@ void AdsManager::onDestroy() {
   // No more events of the ads this manager held.
   for (AdPtr* ad : {&Interstitial_High_Ecpm, &rewardBasedVideo, &rewardedInterstitialAd})
     if (*ad) std::exchange(*ad, nullptr)->destroy();
+  for (BannerPtr* view : {&SmallBanner_L_Low_ECPM, &SmallBanner_R_Low_ECPM, &MediumBannerLowEcpm})
+    if (*view) std::exchange(*view, nullptr)->destroy();
 }
 
 void AdsManager::InitializeSDK() {
@@ -189,6 +191,15 @@ void AdsManager::load(Slot slot) {
       break;
     case kRewardedInterstitialSlot:
       LoadRewardedInterstitial();
+      break;
+    case kBanner1Slot:
+      Load_SmallBanner1();
+      break;
+    case kBanner2Slot:
+      Load_SmallBanner2();
+      break;
+    case kMediumBannerSlot:
+      LoadMediumBanner();
       break;
     case kSlotCount:
       break;

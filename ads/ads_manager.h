@@ -71,8 +71,10 @@ class AdsManager : public AdHandler {
   void showWaitInterstitial() override;
   void ShowInterstitialAd() override;
 
-  // Banners: the small and medium banners come with their own work; until then these do nothing
-  // and report no banner ready.
+  // Banners (ads_manager_banners.cpp, ads_manager_medium_banner.cpp). Each is one view, loaded
+  // once and kept hidden until shown; a failed load is asked again later. A banner's key reads 5
+  // only while its view is on screen with an ad in it: one shown before its ad came writes 5 when
+  // the ad arrives.
   bool IsSmallFirstBannerReady() override;
   void Load_SmallBanner1() override;
   void Show_SmallBanner1() override;
@@ -86,6 +88,13 @@ class AdsManager : public AdHandler {
   void ShowMediumBanner(saveADPos position) override;
   void ShowMediumBanner() override;
   void HideMediumBannerEvent() override;
+  // For interface bindings; the game's own code goes through the facade.
+  /// The first small banner, then the second with doubleBanner.
+  void ShowBanner();
+  /// Hides the first small banner, then the second with doubleBanner.
+  void HideBothBanners();
+  void HideBanner1();
+  void HideBanner2();
 
   // Rewarded video and rewarded interstitial. A reward is granted once, when the network reports
   // it earned; a failure runs the request's failure callback; either way the request's callbacks
@@ -121,10 +130,22 @@ class AdsManager : public AdHandler {
   AnalyticsApp app;
   /// The defaults are registered (nothing reads it).
   bool isCindralInitialized = false;
+  // The banner views hold an ad (their last load succeeded); a load is refused while set.
+  bool isSmallBannerLoadedFirst = false, isSmallBannerLoadedSecond = false, isMediumBannerLoaded = false;
 
  private:
-  enum Slot { kInterstitialSlot, kRewardedSlot, kRewardedInterstitialSlot, kSlotCount };
+  enum Slot {
+    kInterstitialSlot,
+    kRewardedSlot,
+    kRewardedInterstitialSlot,
+    kBanner1Slot,
+    kBanner2Slot,
+    kMediumBannerSlot,
+    kSlotCount
+  };
   using AdPtr = std::shared_ptr<adnet::FullScreenAd>;
+  using BannerPtr = std::shared_ptr<adnet::BannerView>;
+  struct SmallBanner;
 
   /// Hands work to the main thread from wherever a network calls; it runs only while the
   /// manager lives. Copyable, safe to call from any thread.
@@ -176,6 +197,18 @@ class AdsManager : public AdHandler {
   void failReward();
   void dropReward();
 
+  // Small banners (ads_manager_banners.cpp): the first (0) and the second (1) share one path.
+  SmallBanner smallBanner(int which);
+  void loadSmallBanner(const SmallBanner& b);
+  void showSmallBanner(const SmallBanner& b);
+  void hideSmallBanner(const SmallBanner& b);
+  void onSmallBannerLoaded(int which, const adnet::BannerView* view, bool loaded);
+  /// Puts a shown view's newly arrived ad on screen at `anchor` and marks its key shown.
+  void showArrivedAd(adnet::BannerView& view, saveADPos anchor, const char* key);
+  // Medium banner (ads_manager_medium_banner.cpp).
+  void attachMediumBannerEvents(const BannerPtr& view);
+  void onMediumBannerLoaded(const adnet::BannerView* view, bool loaded);
+
   // Remote configuration, on whichever thread the service ends its tasks: they reach the manager
   // only through `post`.
   static void registerDefaults(AnalyticsService& service, Poster post);
@@ -196,9 +229,20 @@ class AdsManager : public AdHandler {
   std::function<void()> successAction, failAction;
   RewardUserDelegate NotifyReward;
 
+  // Banner views: the first and second small banner, the medium rectangle.
+  BannerPtr SmallBanner_L_Low_ECPM, SmallBanner_R_Low_ECPM, MediumBannerLowEcpm;
+  // A show call asked for the banner and no hide since: it goes on screen once its ad is in.
+  std::array<bool, 2> smallBannerShown_{};
+  bool mediumBannerShown_ = false;
+  saveADPos mediumBannerAnchor_ = saveADPos::BottomLeft;
+
   MainThreadQueue* queue_ = nullptr;
   bool duplicate_ = false;  // a second copy, on its way out
-  std::array<float, kSlotCount> retryDelay_{kFirstRetry, kFirstRetry, kFirstRetry};
+  std::array<float, kSlotCount> retryDelay_ = [] {
+    std::array<float, kSlotCount> a{};
+    a.fill(kFirstRetry);
+    return a;
+  }();
   std::array<bool, kSlotCount> retryPending_{};
 };
 

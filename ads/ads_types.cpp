@@ -62,6 +62,9 @@ void addAdsTypes() {
       .field("RewardVideo_High_Ecpm", &M::RewardVideo_High_Ecpm)
       .field("LumexRewarded", &M::LumexRewarded)
       .field("isCindralInitialized", &M::isCindralInitialized)
+      .field("isSmallBannerLoadedFirst", &M::isSmallBannerLoadedFirst)
+      .field("isSmallBannerLoadedSecond", &M::isSmallBannerLoadedSecond)
+      .field("isMediumBannerLoaded", &M::isMediumBannerLoaded)
       .op("InitializeSDK", &M::InitializeSDK)
       .op("InitTovix", &M::InitTovix)
       .op("InitializeAds", &M::InitializeAds)
@@ -69,6 +72,10 @@ void addAdsTypes() {
       .op("InitializeCindral", &M::InitializeCindral)
       .op("InitializeRemoteConfig", &M::InitializeRemoteConfig)
       .op("DisplayData", &M::DisplayData)
+      .op("ShowBanner", &M::ShowBanner)
+      .op("HideBothBanners", &M::HideBothBanners)
+      .op("HideBanner1", &M::HideBanner1)
+      .op("HideBanner2", &M::HideBanner2)
       .op("ShowRewardedInterstitial", static_cast<void (M::*)()>(&M::ShowRewardedInterstitial));
   r.add<LoadingScreen, Component>("LoadingScreen").field("aDs", &LoadingScreen::aDs);
   r.add<LoadInterstitial, Component>("LoadInterstitial")

@@ -9,6 +9,7 @@
 
 #include "ads/ads_manager.h"
 #include "app/ad_console_commands.h"
+#include "app/banner_screen.h"
 #include "app/options.h"
 #include "app/test_ad_screen.h"
 #include "connectivity/host_bridge.h"
@@ -160,6 +161,8 @@ int run(const nn::AppOptions& options) {
   nn::adnet::SimulatedAdsHost ads(world, adsConfig, options.headless);
   // A full-screen ad shows as a labelled test ad, with the application in the background meanwhile.
   nn::installTestAdScreen(world, ads.ads());
+  // Banners on screen show as labelled test banners at their anchors, above the interface.
+  nn::installBannerScreen(world, ads.ads());
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();

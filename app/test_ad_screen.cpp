@@ -15,7 +15,9 @@ namespace {
 // Frame times summed drift by far less than this; without it 5 s of frames could read 4.99999.
 constexpr double kSlack = 1e-6;
 
-const char* formatTitle(adnet::Format f) {
+}  // namespace
+
+const char* adFormatTitle(adnet::Format f) {
   switch (f) {
     case adnet::Format::Interstitial:
       return "Interstitial";
@@ -34,8 +36,6 @@ const char* formatTitle(adnet::Format f) {
   }
   return "?";
 }
-
-}  // namespace
 
 TestAdScreen::TestAdScreen(World& world, adnet::SimulatedAds& ads, TestAdScreenOptions options)
     : world_(world), ads_(ads), options_(options) {}
@@ -84,7 +84,7 @@ OverlayCard TestAdScreen::card() {
   const int whole = static_cast<int>(std::ceil(left - kSlack));
   OverlayCard c;
   c.heading = "TEST AD";
-  c.lines = {formatTitle(ad_->format), std::string("Network: ") + adnet::networkName(ad_->network),
+  c.lines = {adFormatTitle(ad_->format), std::string("Network: ") + adnet::networkName(ad_->network),
              "Unit: " + ad_->unit, "Simulated: no real ad network was asked"};
   if (ad_->rewarded) {
     c.notice = left > 0 ? "Reward in " + std::to_string(whole) + " s" : "Reward earned";

@@ -25,6 +25,9 @@ struct TestAdScreenOptions {
   double rewardAfterSeconds = 8;
 };
 
+/// "Interstitial", "Banner 1", "Medium rectangle", ...: how a test ad names its format.
+const char* adFormatTitle(adnet::Format f);
+
 class TestAdScreen : public WorldSystem {
  public:
   /// `world` must carry an OverlayCardHost (every EngineWorld does); `ads` must outlive its frames.

@@ -25,6 +25,7 @@
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/desktop/window_placement.h"
+#include "engine/ui/host_views.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
@@ -271,6 +272,10 @@ void DesktopRuntime::drawWorld(int w, int h) {
   World& world = *im.world;
   im.scene->draw(world, w, h);
   std::vector<UiDrawItem> items = world.ui().drawList();
+  if (const HostViewLayer* views = world.findSystem<HostViewLayer>()) {
+    std::vector<UiDrawItem> drawn = hostViewDrawList(views->views(), im.ui->font(false), im.ui->font(true));
+    items.insert(items.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
+  }
   if (const OverlayCardHost* cards = world.findSystem<OverlayCardHost>(); cards && cards->card()) {
     std::vector<UiDrawItem> card = overlayCardDrawList(*cards->card(), w, h, im.ui->font(false), im.ui->font(true));
     items.insert(items.end(), std::make_move_iterator(card.begin()), std::make_move_iterator(card.end()));

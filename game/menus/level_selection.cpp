@@ -119,6 +119,9 @@ void LevelSelection::toggleLockPanel(bool val) { levelLockedPanel->setActive(val
 
 void LevelSelection::toMainMenu() {
   btnSound->play();
+  // Leaving while a level is on its way: the medium banner of its loading screen goes too, or it
+  // stays up over the main menu.
+  const bool levelLoading = isInvoking("game");
   loading->setActive(true);
   try {
     changeScene(world(), SceneNames::MainMenu);
@@ -126,6 +129,7 @@ void LevelSelection::toMainMenu() {
     closeLoading();
     throw;
   }
+  if (levelLoading) R4MAdHandler::hideMREC();
 }
 
 void LevelSelection::toVehicleSelection() {

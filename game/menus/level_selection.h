@@ -47,7 +47,7 @@ class LevelSelection : public Component {
   void toGamePlay();
   /// Shows (true) or hides (false) the level-locked panel.
   void toggleLockPanel(bool val);
-  /// Click, loading screen, then loads "MainMenu".
+  /// Click, loading screen, then loads "MainMenu"; a level on its way takes its medium banner along.
   void toMainMenu();
   /// Click, then loads "VehicleSelection" (not part of this game: an error).
   void toVehicleSelection();

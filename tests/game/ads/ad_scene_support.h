@@ -60,6 +60,13 @@ class AdSceneTest : public gameplaytest::GamePlayTest {
                     adnet::formatName(r.format) + " " + r.unit);
     return out;
   }
+  /// The same without the banners' requests.
+  std::vector<std::string> fullScreenRequests(std::size_t from = 0) {
+    std::vector<std::string> all = requests(from), out;
+    for (const std::string& r : all)
+      if (r.find(" banner") == std::string::npos && r.find(" mrec ") == std::string::npos) out.push_back(r);
+    return out;
+  }
   std::size_t requestCount() { return ads().requests().size(); }
   /// "primary interstitial", "secondary rewarded", ... or "" with nothing on screen.
   std::string onScreen() {

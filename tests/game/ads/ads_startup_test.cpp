@@ -23,12 +23,18 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
   EXPECT_EQ(requests(), (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
                                                   "load primary rewarded test-rewarded-unit"}));
   wait(3);
-  ASSERT_EQ(requests().size(), 3u);
-  EXPECT_EQ(requests()[2], "load primary interstitial test-interstitial-unit");
+  // Three seconds later the banners, first small, second small, medium, then the interstitial.
+  EXPECT_EQ(requests(), (std::vector<std::string>{
+                            "load primary rewardedinterstitial test-rewarded-interstitial-unit",
+                            "load primary rewarded test-rewarded-unit", "load primary banner1 test-banner-unit-1",
+                            "load primary banner2 test-banner-unit-2", "load primary mrec test-mrec-unit",
+                            "load primary interstitial test-interstitial-unit"}));
   const auto r = ads().requests();
+  ASSERT_EQ(r.size(), 6u);
   EXPECT_NEAR(r[0].time, 0.2, 0.05);
   EXPECT_NEAR(r[1].time, r[0].time, 1e-9);
   EXPECT_NEAR(r[2].time - r[0].time, 3.0, 0.05);
+  EXPECT_NEAR(r[5].time, r[2].time, 1e-9);
   wait(0.5);  // the interstitial's load time
 
   // The test set is in use: the secondary network got its game id in test mode.
@@ -37,14 +43,20 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
   EXPECT_EQ(secondary.gameId, "test-game-0001");
   EXPECT_TRUE(secondary.testMode);
   EXPECT_EQ(field("AdsManager", "AdsManager.TOVIX_ID")["IntersitialID"], kInterstitialUnit);
-  EXPECT_EQ(adEvents(),
-            (std::vector<std::string>{"Tovix_riAd_LoadRequest_H_Ecpm", "Tovix_rAd_LoadRequest_H_Ecpm",
-                                      "lumex_advertisement_initialized_done", "Tovix_iAd_LoadRequest_H_Ecpm",
-                                      "Interstitial ad loaded with response : adapter simulated, response primary-3"}));
+  // The medium banner's answer and the interstitial's come at the same moment, in either order.
+  const std::vector<std::string> events = adEvents();
+  EXPECT_EQ(events.size(), 7u) << ::testing::PrintToString(events);
+  EXPECT_TRUE(inOrder(
+      events, {"Tovix_riAd_LoadRequest_H_Ecpm", "Tovix_rAd_LoadRequest_H_Ecpm", "lumex_advertisement_initialized_done",
+               "Tovix_MB_LoadRequest_L_Ecpm", "Tovix_iAd_LoadRequest_H_Ecpm", "Tovix_MB_Loaded_L_Ecpm"}))
+      << ::testing::PrintToString(events);
+  EXPECT_TRUE(inOrder(events, {"Tovix_iAd_LoadRequest_H_Ecpm",
+                               "Interstitial ad loaded with response : adapter simulated, response primary-3"}))
+      << ::testing::PrintToString(events);
   EXPECT_EQ(world->app().sleepTimeout(), kSleepNever);
   EXPECT_EQ(world->prefs().getInt("showBanner1", -1), 0);
   EXPECT_EQ(world->prefs().getInt("showMediumBanner", -1), 0);
-  EXPECT_FALSE(world->prefs().hasKey("showBanner2")) << "no second banner in this game";
+  EXPECT_EQ(world->prefs().getInt("showBanner2", -1), 0) << "this game uses the second banner";
   EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
@@ -62,7 +74,10 @@ TEST_F(StartupAds, OneManagerSurvivesEverySceneLoadAndASecondCopyRemovesItself) 
   EXPECT_EQ(first->object().scene(), kKeptScene);
   ok("load MainMenu");
   EXPECT_EQ(AdsManager::instance(), first);
-  EXPECT_EQ(ads().requests().size(), 3u) << "the networks were started once";
+  std::vector<std::string> loads;
+  for (const std::string& r : requests())
+    if (r.rfind("load ", 0) == 0) loads.push_back(r);
+  EXPECT_EQ(loads.size(), 6u) << "the networks were started once: " << ::testing::PrintToString(loads);
   EXPECT_NE(world->find(kOverlay), nullptr) << "the overlay went along with the kept manager";
 }
 
@@ -85,9 +100,11 @@ TEST_F(StartupAds, OfflineTheNetworksGetOneAttemptAfterFiveSecondsAndTheLoadsRec
 
   network = Reachability::LocalAreaNetwork;
   wait(6);
-  EXPECT_EQ(requests(), (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                                  "load primary rewarded test-rewarded-unit",
-                                                  "load primary interstitial test-interstitial-unit"}));
+  // The small banners, asked for earlier by the main menu, come back on a later retry.
+  EXPECT_EQ(requests(),
+            (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
+                                      "load primary rewarded test-rewarded-unit", "load primary mrec test-mrec-unit",
+                                      "load primary interstitial test-interstitial-unit"}));
   wait(1);
   EXPECT_TRUE(manager().IsInterstitialAdReady());
   EXPECT_TRUE(manager().IsRewardedAdReady());

@@ -47,8 +47,8 @@ TEST_F(InterstitialAds, TheOverlayComesHalfASecondOfRealTimeBeforeEachInterstiti
                                       "Tovix_iAd_Displayed_H_Ecpm", "Tovix_iAd_Loaded_H_Ecpm",
                                       "Interstitial ad full screen content closed.", "Tovix_iAd_Closed_H_Ecpm",
                                       "Tovix_iAd_LoadRequest_H_Ecpm"}));
-  EXPECT_EQ(requests(loads), (std::vector<std::string>{"show primary interstitial test-interstitial-unit",
-                                                       "load primary interstitial test-interstitial-unit"}));
+  EXPECT_EQ(fullScreenRequests(loads), (std::vector<std::string>{"show primary interstitial test-interstitial-unit",
+                                                                 "load primary interstitial test-interstitial-unit"}));
 
   // Level end and level failure each bring one too.
   struct End {
@@ -90,7 +90,7 @@ TEST_F(InterstitialAds, AFailedShowFallsBackToTheSecondaryPlacementThenBackToThe
   tap("Canvas/HUD/PauseButton");
   wait(0.55);
   EXPECT_EQ(onScreen(), "secondary interstitial");
-  EXPECT_EQ(adEvents(from), std::vector<std::string>{"lumex_interstitial_loaded"});
+  EXPECT_EQ(adEvents(from), (std::vector<std::string>{"Tovix_MB_ShowCall_L_Ecpm", "lumex_interstitial_loaded"}));
   leaveAd(false);
   EXPECT_TRUE(managerFlag("Interstitial_HighEcpm")) << "back to the primary network";
   EXPECT_FALSE(managerFlag("LumexAds"));
@@ -148,9 +148,9 @@ TEST_F(InterstitialAds, ASecondaryLoadFailureIsAFailureAndThePrimaryIsAskedAgain
   ads().setFill(Network::Primary, Format::Interstitial, Fill::Yes);
   const std::size_t loads = requestCount();
   wait(4.6);
-  EXPECT_EQ(requests(loads), std::vector<std::string>{});
+  EXPECT_EQ(fullScreenRequests(loads), std::vector<std::string>{});
   wait(0.2);
-  EXPECT_EQ(requests(loads), std::vector<std::string>{"load primary interstitial test-interstitial-unit"});
+  EXPECT_EQ(fullScreenRequests(loads), std::vector<std::string>{"load primary interstitial test-interstitial-unit"});
   wait(0.6);
   EXPECT_TRUE(manager().IsInterstitialAdReady());
   R4MAdHandler::ShowInterstitial();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/r4m_ad_handler.h"
+#include "engine/core/prefs.h"
 #include "remote_ads_support.h"
 
 namespace nn::adscene {
@@ -288,6 +289,26 @@ TEST_F(RemoteConfigAds, AdsSwitchedOffByTheServerShowNoAdForTheRestOfTheRunWhile
   EXPECT_TRUE(ads().network(Network::Primary).initialized) << "the networks stay initialised";
   EXPECT_TRUE(ads().network(Network::Secondary).initialized);
   EXPECT_GT(requestCount(), 0u) << "ads were loaded before the switch arrived";
+}
+
+TEST_F(RemoteConfigAds, ASecondBannerSwitchedOffByTheServerNeverShowsWhileTheFirstDoes) {
+  TestHttpServer server(testing::answering(200, R"({"enableBanner2": false})"));
+  useServers(server.url("/config"));
+  startAds();
+  ok("load Startup");
+  ASSERT_GE(untilLine("Remote data loaded"), 0);
+  EXPECT_FALSE(GameConstants::enableBanner2);
+  wait(9.1);  // the main menu has asked for both small banners
+  ASSERT_EQ(world->activeScene(), "MainMenu");
+  R4MAdHandler::showBanner();
+  std::vector<std::string> visible;
+  for (const adnet::BannerRecord& b : ads().banners())
+    if (b.loaded && b.visible) visible.push_back(adnet::formatName(b.format));
+  EXPECT_EQ(visible, std::vector<std::string>{"banner1"});
+  EXPECT_EQ(world->prefs().getInt("showBanner1", -1), 5);
+  EXPECT_EQ(world->prefs().getInt("showBanner2", -1), 0) << "never shown";
+  for (const adnet::RequestRecord& r : ads().requests())
+    EXPECT_FALSE(r.format == Format::Banner2 && r.kind == adnet::RequestKind::Show);
 }
 
 }  // namespace
