@@ -76,6 +76,10 @@ class DesktopRuntime {
   /// The scene, the interface and any overlay card over it.
   void drawWorld(int width, int height);
   void frameRealtime();
+  /// Notes a window event (SDL's number) that may mean the player left or came back.
+  void windowEvent(int event);
+  /// Sends the game to the background or brings it back once a departure or return has settled.
+  void followPresence();
   std::unique_ptr<Impl> impl_;
 };
 
