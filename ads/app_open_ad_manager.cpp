@@ -30,7 +30,7 @@ void AppOpenAdManager::onCreate() {
   queue_ = &world().mainThread();
   // A second startup scene brings a copy of the kept ads manager's object, which goes at the end of
   // its first frame; the live manager stays the one of the run.
-  if (!Instance()) AdsManagerState::appOpenInstance = Ref<Component>(this);
+  if (!AdsManagerState::appOpenInstance.get()) AdsManagerState::appOpenInstance = Ref<Component>(this);
 }
 
 void AppOpenAdManager::onDestroy() { dropAd(); }
@@ -71,7 +71,7 @@ void AppOpenAdManager::onLoaded(std::uint64_t load, AdPtr ad, std::optional<adne
     return;
   }
   if (error || !ad) {
-    world().log().error("app open ad failed to load an ad with error : " + (error ? error->toString() : std::string()));
+    Logging::LogError("app open ad failed to load an ad with error : " + (error ? error->toString() : std::string()));
     retryLater();
     return;
   }
@@ -101,7 +101,7 @@ Routine AppOpenAdManager::retryLoad(float delay) {
 
 void AppOpenAdManager::ShowAppOpenAd() {
   if (!appOpenAd || !appOpenAd->canShow()) {
-    world().log().error("App open ad is not ready yet.");
+    Logging::LogError("App open ad is not ready yet.");
     return;
   }
   PreferenceStore& prefs = world().prefs();
@@ -137,7 +137,6 @@ void AppOpenAdManager::onPause(bool paused) {
 
 void AppOpenAdManager::RegisterEventHandlers(adnet::FullScreenAd& ad) {
   auto post = poster();
-  Log* log = &world().log();
   adnet::FullScreenAdEvents e;
   e.paid = [](const adnet::AdValue& v) {
     Logging::Log(fmt::format("App open ad paid {} {}.", v.valueMicros, v.currencyCode));
@@ -146,8 +145,8 @@ void AppOpenAdManager::RegisterEventHandlers(adnet::FullScreenAd& ad) {
   e.clicked = [] { Logging::Log("App open ad was clicked."); };
   e.opened = [] { Logging::Log("App open ad full screen content opened."); };
   e.closed = [post] { post([](AppOpenAdManager& m) { m.onClosed(); }); };
-  e.failedToOpen = [post, log](const adnet::AdError& error) {
-    log->error("App open ad failed to open full screen content with error : " + error.toString());
+  e.failedToOpen = [post](const adnet::AdError& error) {
+    Logging::LogError("App open ad failed to open full screen content with error : " + error.toString());
     post([](AppOpenAdManager& m) { m.onFailedToShow(); });
   };
   ad.setEvents(std::move(e));

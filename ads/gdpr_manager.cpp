@@ -42,7 +42,7 @@ void GDPRManager::InitializeConsentForm() {
 
 void GDPRManager::OnConsentInfoUpdated(std::optional<adnet::AdError> error) {
   if (error) {
-    world().log().error("consent information update failed: " + error->toString());
+    Logging::LogError("consent information update failed: " + error->toString());
     return;
   }
   adnet::ConsentService* consent = service();
@@ -60,7 +60,7 @@ void GDPRManager::LoadConsentForm() {
 
 void GDPRManager::OnLoadConsentForm(std::shared_ptr<adnet::ConsentForm> form, std::optional<adnet::AdError> error) {
   if (error || !form) {
-    world().log().error("consent form failed to load: " + (error ? error->toString() : std::string("no form")));
+    Logging::LogError("consent form failed to load: " + (error ? error->toString() : std::string("no form")));
     return;
   }
   _consentForm = form;
@@ -78,7 +78,7 @@ void GDPRManager::OnLoadConsentForm(std::shared_ptr<adnet::ConsentForm> form, st
 
 void GDPRManager::OnShowForm(std::optional<adnet::AdError> error) {
   if (error) {
-    world().log().error("consent form failed to show: " + error->toString());
+    Logging::LogError("consent form failed to show: " + error->toString());
     return;
   }
   // The answer decides how every later ad request is made, in this run and the next.

@@ -21,14 +21,16 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
   wait(0.25);  // the primary network is ready after 0.2 s
   EXPECT_TRUE(managerFlag("isTovixInitialized"));
   EXPECT_EQ(requests(), (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                                  "load primary rewarded test-rewarded-unit"}));
+                                                  "load primary rewarded test-rewarded-unit",
+                                                  "load primary appopen test-app-open-unit"}));
   wait(3);
-  ASSERT_EQ(requests().size(), 3u);
-  EXPECT_EQ(requests()[2], "load primary interstitial test-interstitial-unit");
+  ASSERT_EQ(requests().size(), 4u);
+  EXPECT_EQ(requests()[3], "load primary interstitial test-interstitial-unit");
   const auto r = ads().requests();
   EXPECT_NEAR(r[0].time, 0.2, 0.05);
   EXPECT_NEAR(r[1].time, r[0].time, 1e-9);
-  EXPECT_NEAR(r[2].time - r[0].time, 3.0, 0.05);
+  EXPECT_NEAR(r[2].time, r[0].time, 1e-9);
+  EXPECT_NEAR(r[3].time - r[0].time, 3.0, 0.05);
   wait(0.5);  // the interstitial's load time
 
   // The test set is in use: the secondary network got its game id in test mode.
@@ -40,7 +42,7 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
   EXPECT_EQ(adEvents(),
             (std::vector<std::string>{"Tovix_riAd_LoadRequest_H_Ecpm", "Tovix_rAd_LoadRequest_H_Ecpm",
                                       "lumex_advertisement_initialized_done", "Tovix_iAd_LoadRequest_H_Ecpm",
-                                      "Interstitial ad loaded with response : adapter simulated, response primary-3"}));
+                                      "Interstitial ad loaded with response : adapter simulated, response primary-4"}));
   EXPECT_EQ(world->app().sleepTimeout(), kSleepNever);
   EXPECT_EQ(world->prefs().getInt("showBanner1", -1), 0);
   EXPECT_EQ(world->prefs().getInt("showMediumBanner", -1), 0);
@@ -62,7 +64,7 @@ TEST_F(StartupAds, OneManagerSurvivesEverySceneLoadAndASecondCopyRemovesItself) 
   EXPECT_EQ(first->object().scene(), kKeptScene);
   ok("load MainMenu");
   EXPECT_EQ(AdsManager::instance(), first);
-  EXPECT_EQ(ads().requests().size(), 3u) << "the networks were started once";
+  EXPECT_EQ(ads().requests().size(), 5u) << "the networks were started once (four loads, the app-open show)";
   EXPECT_NE(world->find(kOverlay), nullptr) << "the overlay went along with the kept manager";
 }
 
@@ -81,11 +83,13 @@ TEST_F(StartupAds, OfflineTheNetworksGetOneAttemptAfterFiveSecondsAndTheLoadsRec
   EXPECT_TRUE(ads().network(Network::Primary).initRequested) << "the one attempt, whether or not the network is back";
   EXPECT_TRUE(ads().network(Network::Secondary).initRequested);
   wait(4);
-  EXPECT_EQ(requests(), std::vector<std::string>{}) << "offline, no load goes out";
+  EXPECT_EQ(requests(), std::vector<std::string>{"load primary appopen test-app-open-unit"})
+      << "offline, only the app-open ad, which never asks about the network, goes out";
 
   network = Reachability::LocalAreaNetwork;
   wait(6);
-  EXPECT_EQ(requests(), (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
+  EXPECT_EQ(requests(), (std::vector<std::string>{"load primary appopen test-app-open-unit",
+                                                  "load primary rewardedinterstitial test-rewarded-interstitial-unit",
                                                   "load primary rewarded test-rewarded-unit",
                                                   "load primary interstitial test-interstitial-unit"}));
   wait(1);

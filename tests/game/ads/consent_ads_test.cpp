@@ -89,6 +89,11 @@ TEST_F(ConsentAds, TheFormIsShownUntilAnsweredThenOnceSaidSubmitted) {
   wait(7);
   EXPECT_EQ(world->activeScene(), "MainMenu");
   EXPECT_TRUE(ads().consentFormShowing()) << "it waits for the player across the scene change";
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->heading, "TEST AD") << "the app-open ad in front of the form";
+  ok("ads close");
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->heading, "Consent form (test)") << "the form again once the ad has gone";
   ok("consent answer no");
   ok("step 2");
   EXPECT_FALSE(ads().consentFormShowing());
@@ -144,6 +149,8 @@ TEST_F(ConsentAds, ThePrivacyPanelsAnswerIsHonouredLikeTheFormsAndSurvivesTheMen
   startGameAds(withConsent(ConsentStatus::NotRequired));
   launch(6.1);
   ASSERT_EQ(world->activeScene(), "MainMenu");
+  ok("ads close");
+  wait(1);  // the next app-open ad
   ok("click Canvas/PrivacyButton");
   ok("click Canvas/PrivacyPanel/Window/DeclineButton");
   ok("load MainMenu");
