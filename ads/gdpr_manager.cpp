@@ -67,9 +67,7 @@ void GDPRManager::OnLoadConsentForm(std::shared_ptr<adnet::ConsentForm> form, st
   adnet::ConsentService* consent = service();
   if (consent && consent->status() == adnet::ConsentStatus::Required) {
     auto post = poster();
-    _consentForm->show([post](std::optional<adnet::AdError> e) {
-      post([e](GDPRManager& m) { m.OnShowForm(e); });
-    });
+    _consentForm->show([post](std::optional<adnet::AdError> e) { post([e](GDPRManager& m) { m.OnShowForm(e); }); });
     Logging::Log("Consent Form Required");
   } else {
     Logging::Log("Consent Form Already Submitted");

@@ -66,8 +66,10 @@ TEST_F(ConsentAds, EachStatusDecidesWhetherTheFormIsShown) {
   for (const Case& c : {Case{ConsentStatus::Required, true}, Case{ConsentStatus::NotRequired, false},
                         Case{ConsentStatus::Obtained, false}, Case{ConsentStatus::Unknown, false}}) {
     SCOPED_TRACE(adnet::consentStatusName(c.status));
-    if (host) restart(withConsent(c.status));
-    else startGameAds(withConsent(c.status));
+    if (host)
+      restart(withConsent(c.status));
+    else
+      startGameAds(withConsent(c.status));
     launch(0.5);
     EXPECT_EQ(ads().consentFormShowing(), c.shown);
     EXPECT_EQ(info("Consent Form Required").size(), c.shown ? 1u : 0u);

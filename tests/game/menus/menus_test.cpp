@@ -270,7 +270,9 @@ TEST_F(MenuTest, PrivacyPanelStatesAndTheBackKey) {
     EXPECT_EQ(GameConstants::policyPanelOn, w.backKeyAfter);
     EXPECT_EQ(backKeyOpensExit(), w.backKeyAfter);
     EXPECT_EQ(pref("privacy"), std::string(w.name) == "accept" ? 1 : -1) << "only accepting writes the key";
-    EXPECT_EQ(pref("personalizedAds"), std::string(w.name) == "close" ? -1 : std::string(w.name) == "accept" ? 1 : 0)
+    EXPECT_EQ(pref("personalizedAds"), std::string(w.name) == "close"    ? -1
+                                       : std::string(w.name) == "accept" ? 1
+                                                                         : 0)
         << "accepting consents, declining refuses, closing answers nothing";
   }
 
