@@ -2,10 +2,12 @@
 // fallback once a primary ad fails to load or to show; the short overlay before each show.
 #include <fmt/format.h>
 
+#include "ads/ad_consent.h"
 #include "ads/ads_manager.h"
 #include "ads/ads_manager_internal.h"
 #include "ads/log_helper.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "state/game_constants.h"
 
 namespace nn {
@@ -26,7 +28,7 @@ void AdsManager::LoadInterstitialAd() {
     if (!network) return;
     Int_Lumex.add([this] { LoadInterstitialAd(); });
     LogHelper::LogSender(Events::LoadInterstitial_High_Ecpm);
-    adnet::AdRequest request;
+    const adnet::AdRequest request = AdConsent::request(world().prefs());
     S::iAdStatus = S::Loading;
     Poster post = poster();
     network->load(FullScreenKind::Interstitial, TOVIX_ID.IntersitialID, request,

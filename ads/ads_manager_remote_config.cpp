@@ -5,6 +5,7 @@
 // and the log; everything that writes the manager or the game state goes to the main thread.
 #include <chrono>
 
+#include "ads/ad_consent.h"
 #include "ads/ads_manager.h"
 #include "ads/ads_manager_internal.h"
 #include "engine/core/log.h"
@@ -20,15 +21,6 @@ using adsinternal::debugLine;
 using adsinternal::dependencyCheckName;
 using adsinternal::kCindralDependencyError;
 
-namespace {
-
-// Personalised ads follow the player's consent: the privacy mark, 1 once the policy was accepted.
-std::string personalizedAds(const PreferenceStore& prefs) {
-  return prefs.getInt(GameConstants::privacy, 0) == 1 ? "true" : "false";
-}
-
-}  // namespace
-
 namespace adsinternal {
 
 std::string dependencyCheckName(const Task<DependencyStatus>& check) {
@@ -41,7 +33,7 @@ std::string dependencyCheckName(const Task<DependencyStatus>& check) {
 void AdsManager::InitializeCindral() {
   AnalyticsService& service = analyticsService();
   // Read here: the preference store and the log's owner belong to the main thread.
-  const std::string personalized = personalizedAds(world().prefs());
+  const std::string personalized = AdConsent::userProperty(world().prefs());
   Log* log = &world().log();
   Poster post = poster();
   service.checkAndFixDependencies().continueWith([&service, post, personalized, log](const Task<DependencyStatus>& t) {

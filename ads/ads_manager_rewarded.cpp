@@ -2,10 +2,12 @@
 // interstitial (primary only), and the one open rewarded request they answer.
 #include <fmt/format.h>
 
+#include "ads/ad_consent.h"
 #include "ads/ads_manager.h"
 #include "ads/ads_manager_internal.h"
 #include "ads/log_helper.h"
 #include "ads/logging.h"
+#include "engine/core/world.h"
 
 namespace nn {
 
@@ -54,7 +56,7 @@ void AdsManager::LoadRewardedVideo() {
     if (!network) return;
     RewardVideo_Lumex.add([this] { LoadRewardedVideo(); });
     LogHelper::LogSender(Events::LoadRewardedVideo_High_Ecpm);
-    adnet::AdRequest request;
+    const adnet::AdRequest request = AdConsent::request(world().prefs());
     S::rAdStatus = S::Loading;
     Poster post = poster();
     network->load(FullScreenKind::Rewarded, TOVIX_ID.RewardedVideoID, request,
@@ -189,7 +191,7 @@ void AdsManager::LoadRewardedInterstitial() {
   adnet::PrimaryNetwork* network = primary();
   if (!network) return;
   LogHelper::LogSender(Events::LoadRewardedInterstitialAd_H_ECPM);
-  adnet::AdRequest request;
+  const adnet::AdRequest request = AdConsent::request(world().prefs());
   S::riAdStatus = S::Loading;
   Poster post = poster();
   network->load(FullScreenKind::RewardedInterstitial, TOVIX_ID.RewardedIntID, request,

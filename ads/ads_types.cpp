@@ -4,7 +4,9 @@
 
 #include "ads/ad_handler.h"
 #include "ads/ads_manager.h"
+#include "ads/app_open_ad_manager.h"
 #include "ads/cindral_init.h"
+#include "ads/gdpr_manager.h"
 #include "ads/load_interstitial.h"
 #include "ads/loading_screen.h"
 #include "ads/log_helper.h"
@@ -77,6 +79,17 @@ void addAdsTypes() {
       .op("HideBanner1", &M::HideBanner1)
       .op("HideBanner2", &M::HideBanner2)
       .op("ShowRewardedInterstitial", static_cast<void (M::*)()>(&M::ShowRewardedInterstitial));
+  using O = AppOpenAdManager;
+  r.add<AppOpenAdManager, Component>("AppOpenAdManager")
+      .field("_adUnitId", &O::_adUnitId)
+      .field("handler", &O::handler)
+      .field("AdShowing", &O::AdShowing)
+      .op("IsAdAvailable", &O::IsAdAvailable)
+      .op("LoadAppOpenAd", &O::LoadAppOpenAd)
+      .op("ShowAppOpenAd", &O::ShowAppOpenAd);
+  r.add<GDPRManager, Component>("GDPRManager")
+      .op("InitializeConsentForm", &GDPRManager::InitializeConsentForm)
+      .op("LoadConsentForm", &GDPRManager::LoadConsentForm);
   r.add<LoadingScreen, Component>("LoadingScreen").field("aDs", &LoadingScreen::aDs);
   r.add<LoadInterstitial, Component>("LoadInterstitial")
       .field("check", &LoadInterstitial::check)

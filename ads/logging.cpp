@@ -17,3 +17,15 @@ void Logging::Log(std::string_view message) {
 }
 
 }  // namespace nn
+
+namespace nn {
+
+void Logging::LogError(std::string_view message) {
+  if (AdsManagerState::Logs.load(std::memory_order_relaxed)) return;
+  if (World* world = gameWorld())
+    world->log().error(std::string(message));
+  else
+    std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+}  // namespace nn

@@ -159,7 +159,8 @@ class AdCommands {
                           {"network", adnet::networkName(r.network)},
                           {"format", adnet::formatName(r.format)},
                           {"unit", r.unit},
-                          {"kind", adnet::requestKindName(r.kind)}});
+                          {"kind", adnet::requestKindName(r.kind)},
+                          {"nonPersonalized", r.nonPersonalized}});
     return {{"formats", formats}, {"showing", showing}, {"banners", banners}, {"requests", requests}};
   }
 

@@ -10,6 +10,7 @@
 #include "ads/ads_manager.h"
 #include "app/ad_console_commands.h"
 #include "app/banner_screen.h"
+#include "app/consent_form_screen.h"
 #include "app/options.h"
 #include "app/test_ad_screen.h"
 #include "connectivity/host_bridge.h"
@@ -47,17 +48,22 @@ void settleScene(nn::World& world, const std::string& name, double frameSeconds)
 // close control.
 constexpr double kAdViewSeconds = 1.0;
 
-// The bot's hand on the full-screen ads: it waits while one is in front of the game, then closes it.
-std::function<bool()> adViewer(nn::World& world, nn::adnet::SimulatedAds& ads) {
-  return [&world, &ads, since = -1.0]() mutable {
-    if (!ads.showing()) {
+// The bot's hand on the full-screen ads and the consent form: it waits while one is in front of the
+// game, then closes the ad or gives its consent on the form.
+std::function<bool()> adViewer(nn::World& world, nn::adnet::SimulatedAds& ads, nn::ConsentFormScreen& form) {
+  return [&world, &ads, &form, since = -1.0]() mutable {
+    const bool ad = ads.showing().has_value();
+    if (!ad && !ads.consentFormShowing()) {
       since = -1;
       return false;
     }
     const double now = world.clock().realTime();
     if (since < 0) since = now;
     if (now - since >= kAdViewSeconds) {
-      ads.closeAd();
+      if (ad)
+        ads.closeAd();
+      else
+        form.answer(true);
       since = -1;
     }
     return true;
@@ -67,11 +73,11 @@ std::function<bool()> adViewer(nn::World& world, nn::adnet::SimulatedAds& ads) {
 // The bot plays instead of the console: one result line per level on standard output, then the
 // summary with the process time the run took since `cpuStart`.
 int runAutoplay(nn::World& world, nn::DesktopRuntime* desktop, nn::Console& console, const nn::AppOptions& options,
-                nn::adnet::SimulatedAds& ads, std::clock_t cpuStart) {
+                nn::adnet::SimulatedAds& ads, nn::ConsentFormScreen& form, std::clock_t cpuStart) {
   nn::AutoplayOptions autoplay;
   autoplay.firstLevel = options.firstLevel;
   autoplay.lastLevel = options.lastLevel;
-  autoplay.adInFront = adViewer(world, ads);
+  autoplay.adInFront = adViewer(world, ads, form);
   autoplay.seed = options.seed;
   nn::Autoplay bot(world, autoplay);
   bot.onResult = [](const nn::LevelResult& r) { std::cout << nn::resultLine(r) << '\n' << std::flush; };
@@ -163,6 +169,8 @@ int run(const nn::AppOptions& options) {
   nn::installTestAdScreen(world, ads.ads());
   // Banners on screen show as labelled test banners at their anchors, above the interface.
   nn::installBannerScreen(world, ads.ads());
+  // The consent service's form, over the game but under a full-screen ad.
+  nn::ConsentFormScreen& consentForm = nn::installConsentFormScreen(world, ads.ads());
   const nn::Reachability network = options.network;
   world.app().setReachabilityProvider([network] { return network; });
   nn::AppHooks& hooks = nn::appHooks();
@@ -201,7 +209,7 @@ int run(const nn::AppOptions& options) {
     return manager ? manager->sourceOf(f) : std::nullopt;
   };
   nn::addAdCommands(console, ads.ads(), report);
-  if (options.autoplay) return runAutoplay(world, desktop.get(), console, options, ads.ads(), cpuStart);
+  if (options.autoplay) return runAutoplay(world, desktop.get(), console, options, ads.ads(), consentForm, cpuStart);
 
   if (desktop) {
     desktop->addCommands(console);

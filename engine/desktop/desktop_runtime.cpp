@@ -26,6 +26,7 @@
 #include "engine/desktop/ui_renderer.h"
 #include "engine/desktop/window_placement.h"
 #include "engine/ui/host_views.h"
+#include "engine/desktop/window_presence.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
@@ -67,6 +68,10 @@ struct DesktopRuntime::Impl {
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
   std::vector<double> frameMs;
   std::int64_t firstFrameNs = 0;
+  // The player leaving the window for another application and coming back.
+  desktop::WindowPresence presence;
+  SteadyClock::time_point opened = SteadyClock::now();
+  bool pausedByWindow = false;  // the window, not an ad or the console, sent the game away
 };
 
 DesktopRuntime::DesktopRuntime() : impl_(std::make_unique<Impl>()) {}
@@ -211,9 +216,17 @@ void DesktopRuntime::renderFrame() {
   im.input->setCovered(world, cards && cards->card());
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (cards && cards->card() && pressesOverlayCard(e, layoutOverlayCard(width(), height()), im.input->geometry()))
-      cards->press();
+    if (cards && cards->card()) {
+      const desktop::OverlayCardAction act =
+          overlayCardAction(e, layoutOverlayCard(*cards->card(), width(), height()), im.input->geometry());
+      if (act.moveFocus) cards->moveFocus();
+      if (act.press == desktop::OverlayCardAction::kChosen)
+        cards->press();
+      else if (act.press >= 0)
+        cards->press(act.press);
+    }
     if (e.type == SDL_QUIT) im.closeRequested = true;
+    if (e.type == SDL_WINDOWEVENT) windowEvent(e.window.event);
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       world.app().setScreenSize(width(), height());
     if (e.type == SDL_WINDOWEVENT &&
@@ -277,7 +290,8 @@ void DesktopRuntime::drawWorld(int w, int h) {
     items.insert(items.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
   }
   if (const OverlayCardHost* cards = world.findSystem<OverlayCardHost>(); cards && cards->card()) {
-    std::vector<UiDrawItem> card = overlayCardDrawList(*cards->card(), w, h, im.ui->font(false), im.ui->font(true));
+    std::vector<UiDrawItem> card =
+        overlayCardDrawList(*cards->card(), w, h, im.ui->font(false), im.ui->font(true), cards->focused());
     items.insert(items.end(), std::make_move_iterator(card.begin()), std::make_move_iterator(card.end()));
   }
   im.ui->draw(items, w, h);
@@ -304,8 +318,48 @@ bool DesktopRuntime::screenshot(const std::filesystem::path& file, std::string& 
   return gfx::savePng(file, capture(), error);
 }
 
+void DesktopRuntime::windowEvent(int event) {
+  Impl& im = *impl_;
+  const double now = secondsSince(im.opened);
+  switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      im.presence.focus(false, now);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      im.presence.focus(true, now);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      im.presence.minimised(true, now);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      im.presence.minimised(false, now);
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopRuntime::followPresence() {
+  Impl& im = *impl_;
+  World& world = *im.world;
+  im.presence.update(secondsSince(im.opened));
+  // Brought back by someone else (the console): the background is no longer the window's.
+  if (im.pausedByWindow && !world.applicationPaused()) im.pausedByWindow = false;
+  if (im.presence.away()) {
+    // Whoever holds the game in the background already (a full-screen ad, the console) keeps it.
+    if (!world.applicationPaused()) {
+      im.pausedByWindow = true;
+      world.pause(true);
+    }
+  } else if (im.pausedByWindow) {
+    im.pausedByWindow = false;
+    world.pause(false);
+  }
+}
+
 void DesktopRuntime::frameRealtime() {
   Impl& im = *impl_;
+  followPresence();
   const double dt = std::clamp(secondsSince(im.lastFrame), 1e-4, 0.25);
   const auto start = SteadyClock::now();
   im.lastFrame = start;

@@ -86,6 +86,10 @@ class DesktopRuntime {
   void restoreWindow();
   /// Remembers the window's size and place while it is a window (not fullscreen or maximised).
   void rememberWindow();
+  /// Notes a window event (SDL's number) that may mean the player left or came back.
+  void windowEvent(int event);
+  /// Sends the game to the background or brings it back once a departure or return has settled.
+  void followPresence();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -51,7 +51,11 @@ UiDrawItem text(const std::string& content, const Rect& r, Color c, float fontPx
 
 }  // namespace
 
-OverlayCardLayout layoutOverlayCard(int width, int height) {
+OverlayCardLayout layoutOverlayCard(const OverlayCard& card, int width, int height) {
+  return layoutOverlayCard(width, height, !card.secondButton.empty());
+}
+
+OverlayCardLayout layoutOverlayCard(int width, int height, bool twoButtons) {
   OverlayCardLayout l;
   const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
   l.scale = h / 720;
@@ -65,13 +69,18 @@ OverlayCardLayout layoutOverlayCard(int width, int height) {
   l.lines = {l.card.x + pad, l.heading.y - 170 * s, inner, 160 * s};
   const float bw = 260 * s, bh = 68 * s;
   l.button = {l.card.x + (cw - bw) / 2, l.card.y + pad, bw, bh};
+  if (twoButtons) {
+    const float gap = 40 * s;
+    l.button.x = l.card.x + cw / 2 - gap / 2 - bw;
+    l.secondButton = {l.card.x + cw / 2 + gap / 2, l.button.y, bw, bh};
+  }
   l.notice = {l.card.x + pad, l.button.yMax() + 16 * s, inner, 50 * s};
   return l;
 }
 
 std::vector<UiDrawItem> overlayCardDrawList(const OverlayCard& card, int width, int height, const TextMetrics& regular,
-                                            const TextMetrics& bold) {
-  const OverlayCardLayout l = layoutOverlayCard(width, height);
+                                            const TextMetrics& bold, int focused) {
+  const OverlayCardLayout l = layoutOverlayCard(card, width, height);
   const float s = l.scale;
   std::string lines;
   for (const std::string& line : card.lines) lines += (lines.empty() ? "" : "\n") + line;
@@ -84,20 +93,39 @@ std::vector<UiDrawItem> overlayCardDrawList(const OverlayCard& card, int width, 
   if (!card.notice.empty())
     items.push_back(text(card.notice, l.notice, card.noticeHighlighted ? kAccent : kNotice, kNoticePx * s, true,
                          TextAlignment::MiddleCenter, bold));
-  if (!card.button.empty()) {
-    items.push_back(image(l.button, card.buttonEnabled ? kButtonOn : kButtonOff, "button", s));
-    items.push_back(text(card.button, l.button, card.buttonEnabled ? kLabelOn : kLabelOff, kButtonPx * s, true,
+  auto button = [&](const std::string& label, const Rect& r, bool chosen) {
+    if (chosen) {
+      // The keyboard's and the gamepad's choice, framed.
+      const float f = 5 * s;
+      items.push_back(image({r.x - f, r.y - f, r.width + 2 * f, r.height + 2 * f}, kAccent, "button", s));
+    }
+    items.push_back(image(r, card.buttonEnabled ? kButtonOn : kButtonOff, "button", s));
+    items.push_back(text(label, r, card.buttonEnabled ? kLabelOn : kLabelOff, kButtonPx * s, true,
                          TextAlignment::MiddleCenter, bold));
-  }
+  };
+  const bool two = !card.secondButton.empty();
+  if (!card.button.empty()) button(card.button, l.button, two && focused == 0);
+  if (two) button(card.secondButton, l.secondButton, focused == 1);
   return items;
 }
 
-bool OverlayCardHost::press() {
-  if (!card_ || !card_->buttonEnabled || !card_->onPress) return false;
+void OverlayCardHost::show(OverlayCard card) {
+  if (!card_ || card_->button != card.button || card_->secondButton != card.secondButton) focus_ = 0;
+  card_ = std::move(card);
+}
+
+bool OverlayCardHost::press(int which) {
+  if (!card_ || !card_->buttonEnabled) return false;
+  if (which == 1 && card_->secondButton.empty()) return false;
   // The action may put up another card or take this one down.
-  const std::function<void()> action = card_->onPress;
+  const std::function<void()> action = which == 1 ? card_->onSecondPress : card_->onPress;
+  if (!action) return false;
   action();
   return true;
+}
+
+void OverlayCardHost::moveFocus() {
+  if (card_ && !card_->secondButton.empty()) focus_ = 1 - focus_;
 }
 
 }  // namespace nn

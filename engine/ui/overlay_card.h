@@ -34,32 +34,52 @@ struct OverlayCard {
   bool buttonEnabled = false;
   /// Runs when the enabled button is pressed.
   std::function<void()> onPress{};
+  /// A second button beside the first, for a choice between two; empty for none. It takes presses
+  /// whenever the first does.
+  std::string secondButton{};
+  std::function<void()> onSecondPress{};
 };
 
 /// Where the parts of a card sit on a screen of `width` x `height` pixels (origin bottom-left).
 struct OverlayCardLayout {
   Rect screen, card, heading, lines, notice, button;
+  /// Empty unless laid out for two buttons; then `button` is the left one.
+  Rect secondButton;
   /// Screen pixels per reference pixel (a 720-pixel-high screen is 1).
   float scale = 1;
 };
-OverlayCardLayout layoutOverlayCard(int width, int height);
+OverlayCardLayout layoutOverlayCard(int width, int height, bool twoButtons = false);
+/// The layout for `card` (one or two buttons).
+OverlayCardLayout layoutOverlayCard(const OverlayCard& card, int width, int height);
 
-/// What draws `card` on top of everything else, measured with the given faces.
+/// What draws `card` on top of everything else, measured with the given faces; `focused` is the
+/// chosen button of a two-button card (framed).
 std::vector<UiDrawItem> overlayCardDrawList(const OverlayCard& card, int width, int height, const TextMetrics& regular,
-                                            const TextMetrics& bold);
+                                            const TextMetrics& bold, int focused = 0);
 
 class OverlayCardHost : public WorldSystem {
  public:
-  /// Puts `card` up, in place of any other.
-  void show(OverlayCard card) { card_ = std::move(card); }
-  void clear() { card_.reset(); }
+  /// Puts `card` up, in place of any other. A card with other buttons than the one up starts
+  /// with the first button chosen.
+  void show(OverlayCard card);
+  void clear() {
+    card_.reset();
+    focus_ = 0;
+  }
   /// The card that is up, or null.
   const OverlayCard* card() const { return card_ ? &*card_ : nullptr; }
-  /// The viewer pressed the button: runs its action when the button is enabled; false otherwise.
-  bool press();
+  /// The viewer pressed the chosen button: runs its action when the buttons are enabled; false otherwise.
+  bool press() { return press(focus_); }
+  /// The viewer pressed button `which` (0 the first, 1 the second).
+  bool press(int which);
+  /// Chooses the other button of a two-button card (keyboard and gamepad); nothing otherwise.
+  void moveFocus();
+  /// The chosen button: 0 or 1.
+  int focused() const { return focus_; }
 
  private:
   std::optional<OverlayCard> card_;
+  int focus_ = 0;
 };
 
 }  // namespace nn

@@ -1,5 +1,6 @@
 #include "game/menus/privacy_policy.h"
 
+#include "ads/ad_consent.h"
 #include "ads/r4m_ad_handler.h"
 #include "engine/core/application.h"
 #include "engine/core/object.h"
@@ -10,8 +11,8 @@
 namespace nn {
 
 void PrivacyPolicy::onStart() {
-  // Every start grants consent again, whatever was declined before.
-  acceptPolicy();
+  // The facade hears the player's standing answer; consent is given only by accepting.
+  R4MAdHandler::init(AdConsent::personalizedAllowed(world().prefs()));
   GameConstants::policyPanelOn = true;
   privacyPanel->setActive(false);
 }
@@ -27,12 +28,13 @@ void PrivacyPolicy::acceptPolicy() {
   R4MAdHandler::init(true);
   PreferenceStore& prefs = world().prefs();
   prefs.setInt(GameConstants::privacy, 1);
-  prefs.save();
+  AdConsent::record(prefs, true);
 }
 
 void PrivacyPolicy::declinePolicy() {
   privacyPanel->setActive(false);
   R4MAdHandler::init(false);
+  AdConsent::record(world().prefs(), false);
 }
 
 void PrivacyPolicy::visitWebsite() { world().app().openUrl(privacyLink); }

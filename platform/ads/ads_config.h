@@ -83,8 +83,9 @@ struct AdsConfig {
   /// Which format a unit id or placement serves when the name alone does not tell (see
   /// SimulatedAds): unit id → format.
   std::map<std::string, Format> units{};
-  /// The status a consent update finds.
-  ConsentStatus consent = ConsentStatus::NotRequired;
+  /// The status a consent update finds until the player has answered the form (the answer is
+  /// remembered across runs; see SimulatedAdsHost). Required: a first start meets the form.
+  ConsentStatus consent = ConsentStatus::Required;
 
   NetworkBehaviour& operator[](Network n) { return networks[static_cast<size_t>(n)]; }
   const NetworkBehaviour& operator[](Network n) const { return networks[static_cast<size_t>(n)]; }

@@ -48,6 +48,8 @@ class ConsentService {
   virtual ConsentStatus status() const = 0;
   /// True when an update found a form to show.
   virtual bool formAvailable() const = 0;
+  /// The player's last answer to the form (true: personalised ads allowed); none before one.
+  virtual std::optional<bool> personalizedAdsAnswer() const = 0;
   /// Loads the form; `done` gets it, or none and the error.
   virtual void loadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<AdError>)> done) = 0;
 };

@@ -18,12 +18,18 @@ SimState::SimState(const SimulatedAdsDef& def)
       config(def.config),
       primary(std::make_unique<SimulatedPrimary>(*this)),
       secondary(std::make_unique<SimulatedSecondary>(*this)),
-      consentService(std::make_unique<SimulatedConsent>(*this)) {}
+      consentService(std::make_unique<SimulatedConsent>(*this)) {
+  if (def.savedConsent) {
+    consent.remembered = def.savedConsent->status;
+    consent.answer = def.savedConsent->personalized;
+  }
+  consent.answered = def.consentAnswered;
+}
 
 SimState::~SimState() { core->stop(); }
 
-void SimState::record(Network n, Format f, const std::string& unit, RequestKind kind) {
-  requests.push_back({core->nowLocked(), n, f, unit, kind});
+void SimState::record(Network n, Format f, const std::string& unit, RequestKind kind, bool nonPersonalized) {
+  requests.push_back({core->nowLocked(), n, f, unit, kind, nonPersonalized});
 }
 
 ResponseInfo SimState::nextResponseInfo(Network n) {
@@ -191,6 +197,7 @@ bool SimulatedAds::clickBanner(Format f) {
 void SimulatedAds::setConsentStatus(ConsentStatus s) {
   std::lock_guard lock(state_->core->mutex());
   state_->config.consent = s;
+  state_->consent.remembered.reset();
   if (state_->consent.updated) state_->consent.status = s;
 }
 
@@ -200,13 +207,19 @@ bool SimulatedAds::consentFormShowing() const {
 }
 
 bool SimulatedAds::answerConsent(bool yes) {
-  std::lock_guard lock(state_->core->mutex());
-  detail::ConsentState& c = state_->consent;
-  if (!c.formShowing) return false;
-  c.formShowing = false;
-  c.status = ConsentStatus::Obtained;
-  c.answer = yes;
-  state_->deliverCall(0, std::exchange(c.formDone, {}), std::optional<AdError>{});
+  std::function<void(const SavedConsent&)> keep;
+  {
+    std::lock_guard lock(state_->core->mutex());
+    detail::ConsentState& c = state_->consent;
+    if (!c.formShowing) return false;
+    c.formShowing = false;
+    c.status = ConsentStatus::Obtained;
+    c.remembered = ConsentStatus::Obtained;
+    c.answer = yes;
+    state_->deliverCall(0, std::exchange(c.formDone, {}), std::optional<AdError>{});
+    keep = c.answered;
+  }
+  if (keep) keep(SavedConsent{ConsentStatus::Obtained, yes});
   return true;
 }
 

@@ -31,6 +31,7 @@
 // shutdown() before it destroys anything the handlers use. No handler runs after it returns.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ namespace detail {
 struct SimState;
 }
 
+/// The consent service's memory of an answered form.
+struct SavedConsent {
+  ConsentStatus status = ConsentStatus::Obtained;
+  bool personalized = false;  // the answer: personalised ads allowed
+};
+
 struct SimulatedAdsDef {
   AdsConfig config{};
   /// Required when config.delivery is Delivery::MainThread; must outlive the simulation.
@@ -60,6 +67,11 @@ struct SimulatedAdsDef {
   bool manualClock = false;
   /// Gets an error line when a handler throws on the simulation's thread; may be null.
   Log* log = nullptr;
+  /// What the consent service remembered from an earlier run (a real service keeps it on the
+  /// device): the status and the answer, in place of config.consent.
+  std::optional<SavedConsent> savedConsent{};
+  /// Told each answer to the form, on the thread that answered, to keep it for the next run.
+  std::function<void(const SavedConsent&)> consentAnswered{};
 };
 
 enum class RequestKind { Load, Show };
@@ -73,6 +85,8 @@ struct RequestRecord {
   Format format = Format::Interstitial;
   std::string unit{};  // unit id or placement
   RequestKind kind = RequestKind::Load;
+  /// A load that asked for non-personalised ads (shows never do).
+  bool nonPersonalized = false;
 };
 
 /// The full-screen ad on screen.

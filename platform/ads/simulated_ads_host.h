@@ -4,6 +4,10 @@
 // by every frame's real time at the start of the frame (before the posted work runs), so a
 // headless game and the tests see loads take their time however fast the frames go.
 //
+// The consent service remembers the player's answer in the world's preference store, as a real
+// service keeps it on the device: "consentStatus" (the status's name) and "consentPersonalized"
+// (1 personalised ads allowed, 0 refused), read when the host is made.
+//
 //   SimulatedAdsHost ads(world, config, /*manualClock=*/true);
 //   ... world.frame(dt) ...
 //   ads.shutdown();  // or the destructor: before anything the handlers use goes
@@ -21,6 +25,9 @@ namespace nn::adnet {
 
 class SimulatedAdsHost {
  public:
+  static constexpr const char* kConsentStatusKey = "consentStatus";
+  static constexpr const char* kConsentAnswerKey = "consentPersonalized";
+
   SimulatedAdsHost(World& world, const AdsConfig& config, bool manualClock);
   /// shutdown().
   ~SimulatedAdsHost();

@@ -29,7 +29,7 @@ void SimulatedConsent::update(const ConsentRequest&, ConsentDone done) {
   SimState* s = &s_;
   s_.core->scheduleStep(s_.config[Network::Primary].initSeconds, [s, done = std::move(done)] {
     s->consent.updated = true;
-    s->consent.status = s->config.consent;
+    s->consent.status = s->consent.remembered.value_or(s->config.consent);
     s->consent.formAvailable = true;
     s->deliverCall(0, done, std::optional<AdError>{});
   });
@@ -38,6 +38,11 @@ void SimulatedConsent::update(const ConsentRequest&, ConsentDone done) {
 ConsentStatus SimulatedConsent::status() const {
   std::lock_guard lock(s_.core->mutex());
   return s_.consent.status;
+}
+
+std::optional<bool> SimulatedConsent::personalizedAdsAnswer() const {
+  std::lock_guard lock(s_.core->mutex());
+  return s_.consent.answer;
 }
 
 bool SimulatedConsent::formAvailable() const {

@@ -11,6 +11,7 @@ class SimulatedConsent final : public ConsentService {
   void update(const ConsentRequest& request, ConsentDone done) override;
   ConsentStatus status() const override;
   bool formAvailable() const override;
+  std::optional<bool> personalizedAdsAnswer() const override;
   void loadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<AdError>)> done) override;
 
  private:

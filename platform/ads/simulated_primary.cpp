@@ -81,10 +81,10 @@ class SimBannerView final : public BannerView {
     if (!b_->destroyed) std::swap(b_->events, events);
   }
 
-  void load(const AdRequest&) override {
+  void load(const AdRequest& request) override {
     std::lock_guard lock(s_->core->mutex());
     if (b_->destroyed) return;
-    s_->record(Network::Primary, b_->format, b_->def.unitId, RequestKind::Load);
+    s_->record(Network::Primary, b_->format, b_->def.unitId, RequestKind::Load, request.nonPersonalized);
     const FormatBehaviour behaviour = s_->config[Network::Primary][b_->format];
     const std::uint64_t load = ++b_->load;
     SimState* s = s_.get();
@@ -181,10 +181,11 @@ void SimulatedPrimary::initialize(std::function<void(const InitStatus&)> done) {
   });
 }
 
-void SimulatedPrimary::load(FullScreenKind kind, const std::string& unitId, const AdRequest&, LoadCompletion done) {
+void SimulatedPrimary::load(FullScreenKind kind, const std::string& unitId, const AdRequest& request,
+                            LoadCompletion done) {
   std::lock_guard lock(s_.core->mutex());
   const Format format = formatOf(kind);
-  s_.record(Network::Primary, format, unitId, RequestKind::Load);
+  s_.record(Network::Primary, format, unitId, RequestKind::Load, request.nonPersonalized);
   const FormatBehaviour behaviour = s_.config[Network::Primary][format];
   if (behaviour.fill == Fill::No || behaviour.fill == Fill::Error) {
     s_.deliverCall(behaviour.loadSeconds, done, std::shared_ptr<FullScreenAd>{},

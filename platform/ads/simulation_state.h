@@ -46,6 +46,10 @@ struct ConsentState {
   bool updated = false, formAvailable = false, formShowing = false;
   ConsentDone formDone;
   std::optional<bool> answer;
+  /// Kept from an earlier run or the last answer; an update finds it instead of the configured
+  /// status until the status is set anew.
+  std::optional<ConsentStatus> remembered;
+  std::function<void(const SavedConsent&)> answered;
 };
 
 class SimulatedPrimary;
@@ -72,7 +76,7 @@ struct SimState : std::enable_shared_from_this<SimState> {
   std::unique_ptr<SimulatedConsent> consentService;
 
   // All with the core's mutex held.
-  void record(Network n, Format f, const std::string& unit, RequestKind kind);
+  void record(Network n, Format f, const std::string& unit, RequestKind kind, bool nonPersonalized = false);
   ResponseInfo nextResponseInfo(Network n);
   /// Leaves the ad on screen: the reward first when `watched` and rewarded, then the close.
   void leaveLocked(bool watched);

@@ -27,7 +27,7 @@ TEST_F(AdConsole, TheReportListsEveryRequestInOrderTheAdOnScreenTheBannersAndEac
   auto ad = showPrimary(FullScreenKind::Interstitial, "inter-unit");
   ads->secondary().load("rewardedVideo", {});
   auto banner = ads->primary().createBanner({.unitId = "banner-unit", .anchor = adnet::BannerAnchor::BottomLeft});
-  banner->load({});
+  banner->load({.nonPersonalized = true});
   frames(0.6);
   AdsLoadingStatus::iAdStatus = AdsLoadingStatus::Loaded;
   AdsLoadingStatus::smallBannerStatus = AdsLoadingStatus::Loading;
@@ -35,18 +35,22 @@ TEST_F(AdConsole, TheReportListsEveryRequestInOrderTheAdOnScreenTheBannersAndEac
   json r = ok("ads");
   EXPECT_EQ(r["showing"], (json{{"format", "interstitial"}, {"network", "primary"}, {"unit", "inter-unit"}}));
   ASSERT_EQ(r["requests"].size(), 4u);
-  EXPECT_EQ(
-      r["requests"][0],
-      (json{
-          {"time", 0}, {"network", "primary"}, {"format", "interstitial"}, {"unit", "inter-unit"}, {"kind", "load"}}));
+  EXPECT_EQ(r["requests"][0], (json{{"time", 0},
+                                    {"network", "primary"},
+                                    {"format", "interstitial"},
+                                    {"unit", "inter-unit"},
+                                    {"kind", "load"},
+                                    {"nonPersonalized", false}}));
   EXPECT_EQ(r["requests"][1]["kind"], "show");
   EXPECT_NEAR(r["requests"][1]["time"].get<double>(), 0.6, 0.02) << "the simulation's clock moved with the frames";
   EXPECT_EQ(r["requests"][2], (json{{"time", r["requests"][2]["time"]},
                                     {"network", "secondary"},
                                     {"format", "rewarded"},
                                     {"unit", "rewardedVideo"},
-                                    {"kind", "load"}}));
+                                    {"kind", "load"},
+                                    {"nonPersonalized", false}}));
   EXPECT_EQ(r["requests"][3]["format"], "banner1");
+  EXPECT_EQ(r["requests"][3]["nonPersonalized"], true) << "the load asked for non-personalised ads";
   EXPECT_EQ(r["banners"], (json::array({{{"format", "banner1"},
                                          {"unit", "banner-unit"},
                                          {"anchor", "BottomLeft"},

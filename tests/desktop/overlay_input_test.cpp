@@ -42,5 +42,43 @@ TEST(OverlayInput, AClickOrATouchPressesOnlyOnTheButton) {
   EXPECT_FALSE(pressesOverlayCard(finger(SDL_FINGERDOWN, 1, 0.05f, 0.05f), l, g));
 }
 
+TEST(OverlayInput, ATwoButtonCardIsAChoiceNoKeyMakesForThePlayer) {
+  using desktop::OverlayCardAction;
+  const ScreenGeometry g;
+  const OverlayCardLayout l = layoutOverlayCard(g.pixelWidth, g.pixelHeight, true);
+  auto act = [&](const SDL_Event& e) { return desktop::overlayCardAction(e, l, g); };
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    int press;
+    bool moveFocus;
+  };
+  const auto at = [&](const Rect& r) {
+    return mouseButton(true, static_cast<int>(r.center().x), static_cast<int>(g.pixelHeight - r.center().y));
+  };
+  for (const Case& c :
+       {Case{"enter", key(SDL_SCANCODE_RETURN, true), OverlayCardAction::kChosen, false},
+        Case{"space", key(SDL_SCANCODE_SPACE, true), OverlayCardAction::kChosen, false},
+        Case{"pad A", padButton(1, SDL_CONTROLLER_BUTTON_A, true), OverlayCardAction::kChosen, false},
+        Case{"escape", key(SDL_SCANCODE_ESCAPE, true), -1, false},
+        Case{"pad B", padButton(1, SDL_CONTROLLER_BUTTON_B, true), -1, false},
+        Case{"left", key(SDL_SCANCODE_LEFT, true), -1, true}, Case{"right", key(SDL_SCANCODE_RIGHT, true), -1, true},
+        Case{"tab", key(SDL_SCANCODE_TAB, true), -1, true},
+        Case{"pad right", padButton(1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), -1, true},
+        Case{"click first", at(l.button), 0, false}, Case{"click second", at(l.secondButton), 1, false},
+        Case{"click between",
+             mouseButton(true, static_cast<int>(g.pixelWidth / 2),
+                         static_cast<int>(g.pixelHeight - l.button.center().y)),
+             -1, false}}) {
+    SCOPED_TRACE(c.name);
+    const OverlayCardAction a = act(c.event);
+    EXPECT_EQ(a.press, c.press);
+    EXPECT_EQ(a.moveFocus, c.moveFocus);
+  }
+  EXPECT_FALSE(act(key(SDL_SCANCODE_LEFT, true, true)).moveFocus) << "a key held from before";
+  const OverlayCardLayout one = layoutOverlayCard(g.pixelWidth, g.pixelHeight);
+  EXPECT_FALSE(desktop::overlayCardAction(key(SDL_SCANCODE_LEFT, true), one, g).moveFocus) << "one button: no choice";
+}
+
 }  // namespace
 }  // namespace nn::inputtest

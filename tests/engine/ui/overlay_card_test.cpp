@@ -78,5 +78,45 @@ TEST(OverlayCard, AGreyedButtonLooksDifferentAndTakesNoPress) {
   EXPECT_NE(off[off.size() - 2].color, on[on.size() - 2].color) << "the button's face";
 }
 
+TEST(OverlayCard, ATwoButtonCardPressesTheChosenOrTheNamedButtonAndFramesTheChoice) {
+  OverlayCardHost host;
+  std::vector<std::string> pressed;
+  OverlayCard card;
+  card.heading = "Question";
+  card.button = "Yes";
+  card.secondButton = "No";
+  card.buttonEnabled = true;
+  card.onPress = [&] { pressed.push_back("yes"); };
+  card.onSecondPress = [&] { pressed.push_back("no"); };
+  host.show(card);
+  EXPECT_EQ(host.focused(), 0);
+  EXPECT_TRUE(host.press());
+  host.moveFocus();
+  EXPECT_TRUE(host.press());
+  host.show(card);
+  EXPECT_EQ(host.focused(), 1) << "the same card shown again keeps the choice";
+  EXPECT_TRUE(host.press(0));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"yes", "no", "yes"}));
+
+  const OverlayCardLayout l = layoutOverlayCard(card, 1280, 720);
+  EXPECT_TRUE(inside(l.button, l.card));
+  EXPECT_TRUE(inside(l.secondButton, l.card));
+  EXPECT_LT(l.button.xMax(), l.secondButton.xMin()) << "side by side, apart";
+  const auto items = overlayCardDrawList(card, 1280, 720, estimatedTextMetrics(false), estimatedTextMetrics(true), 1);
+  EXPECT_EQ(texts(items), (std::vector<std::string>{"Question", "Yes", "No"}));
+  // The frame of the choice lies around the second button.
+  const auto frame = std::find_if(items.begin(), items.end(), [&](const UiDrawItem& i) {
+    return i.kind == UiDrawItem::Kind::Image && inside(l.secondButton, i.rect) && i.rect.width > l.secondButton.width;
+  });
+  EXPECT_NE(frame, items.end());
+
+  card.secondButton.clear();
+  host.show(card);
+  EXPECT_EQ(host.focused(), 0) << "another card starts at its first button";
+  host.moveFocus();
+  EXPECT_EQ(host.focused(), 0);
+  EXPECT_FALSE(host.press(1));
+}
+
 }  // namespace
 }  // namespace nn

@@ -111,12 +111,14 @@ class AdSceneTest : public gameplaytest::GamePlayTest {
   }
 
   /// From the startup scene through the main menu and the level selection into level `level`,
-  /// closing the interstitial that comes before the game; the objective panel is closed.
+  /// closing the app-open ad after the splash and the interstitial that comes before the game;
+  /// the objective panel is closed.
   void playLevel(int level) {
     ok("setpref unlockedLevels 11");
     ok("load Startup");
     wait(6.1);
     ASSERT_EQ(world->activeScene(), "MainMenu");
+    if (!onScreen().empty()) leaveAd(false);  // the app-open ad after the splash
     ok("click Canvas/PlayButton");
     wait(3.1);
     ASSERT_EQ(world->activeScene(), "LevelSelection");

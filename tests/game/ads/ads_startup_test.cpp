@@ -21,20 +21,22 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
   wait(0.25);  // the primary network is ready after 0.2 s
   EXPECT_TRUE(managerFlag("isTovixInitialized"));
   EXPECT_EQ(requests(), (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                                  "load primary rewarded test-rewarded-unit"}));
+                                                  "load primary rewarded test-rewarded-unit",
+                                                  "load primary appopen test-app-open-unit"}));
   wait(3);
   // Three seconds later the banners, first small, second small, medium, then the interstitial.
   EXPECT_EQ(requests(), (std::vector<std::string>{
                             "load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                            "load primary rewarded test-rewarded-unit", "load primary banner1 test-banner-unit-1",
-                            "load primary banner2 test-banner-unit-2", "load primary mrec test-mrec-unit",
-                            "load primary interstitial test-interstitial-unit"}));
+                            "load primary rewarded test-rewarded-unit", "load primary appopen test-app-open-unit",
+                            "load primary banner1 test-banner-unit-1", "load primary banner2 test-banner-unit-2",
+                            "load primary mrec test-mrec-unit", "load primary interstitial test-interstitial-unit"}));
   const auto r = ads().requests();
   ASSERT_EQ(r.size(), 6u);
   EXPECT_NEAR(r[0].time, 0.2, 0.05);
   EXPECT_NEAR(r[1].time, r[0].time, 1e-9);
-  EXPECT_NEAR(r[2].time - r[0].time, 3.0, 0.05);
-  EXPECT_NEAR(r[5].time, r[2].time, 1e-9);
+  EXPECT_NEAR(r[2].time, r[0].time, 1e-9);
+  EXPECT_NEAR(r[3].time - r[0].time, 3.0, 0.05);
+  EXPECT_NEAR(r[6].time, r[3].time, 1e-9);
   wait(0.5);  // the interstitial's load time
 
   // The test set is in use: the secondary network got its game id in test mode.
@@ -51,7 +53,7 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
                "Tovix_MB_LoadRequest_L_Ecpm", "Tovix_iAd_LoadRequest_H_Ecpm", "Tovix_MB_Loaded_L_Ecpm"}))
       << ::testing::PrintToString(events);
   EXPECT_TRUE(inOrder(events, {"Tovix_iAd_LoadRequest_H_Ecpm",
-                               "Interstitial ad loaded with response : adapter simulated, response primary-3"}))
+                               "Interstitial ad loaded with response : adapter simulated, response primary-4"}))
       << ::testing::PrintToString(events);
   EXPECT_EQ(world->app().sleepTimeout(), kSleepNever);
   EXPECT_EQ(world->prefs().getInt("showBanner1", -1), 0);
@@ -77,7 +79,7 @@ TEST_F(StartupAds, OneManagerSurvivesEverySceneLoadAndASecondCopyRemovesItself) 
   std::vector<std::string> loads;
   for (const std::string& r : requests())
     if (r.rfind("load ", 0) == 0) loads.push_back(r);
-  EXPECT_EQ(loads.size(), 6u) << "the networks were started once: " << ::testing::PrintToString(loads);
+  EXPECT_EQ(loads.size(), 7u) << "the networks were started once: " << ::testing::PrintToString(loads);
   EXPECT_NE(world->find(kOverlay), nullptr) << "the overlay went along with the kept manager";
 }
 
@@ -96,15 +98,17 @@ TEST_F(StartupAds, OfflineTheNetworksGetOneAttemptAfterFiveSecondsAndTheLoadsRec
   EXPECT_TRUE(ads().network(Network::Primary).initRequested) << "the one attempt, whether or not the network is back";
   EXPECT_TRUE(ads().network(Network::Secondary).initRequested);
   wait(4);
-  EXPECT_EQ(requests(), std::vector<std::string>{}) << "offline, no load goes out";
+  EXPECT_EQ(requests(), std::vector<std::string>{"load primary appopen test-app-open-unit"})
+      << "offline, only the app-open ad, which never asks about the network, goes out";
 
   network = Reachability::LocalAreaNetwork;
   wait(6);
   // The small banners, asked for earlier by the main menu, come back on a later retry.
-  EXPECT_EQ(requests(),
-            (std::vector<std::string>{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                      "load primary rewarded test-rewarded-unit", "load primary mrec test-mrec-unit",
-                                      "load primary interstitial test-interstitial-unit"}));
+  EXPECT_EQ(requests(), (std::vector<std::string>{"load primary appopen test-app-open-unit",
+                                                  "load primary rewardedinterstitial test-rewarded-interstitial-unit",
+                                                  "load primary rewarded test-rewarded-unit",
+                                                  "load primary mrec test-mrec-unit",
+                                                  "load primary interstitial test-interstitial-unit"}));
   wait(1);
   EXPECT_TRUE(manager().IsInterstitialAdReady());
   EXPECT_TRUE(manager().IsRewardedAdReady());

@@ -16,6 +16,7 @@ TEST_F(InterstitialAds, TheOverlayComesHalfASecondOfRealTimeBeforeEachInterstiti
   ok("setpref unlockedLevels 11");
   ok("load Startup");
   wait(6.1);
+  leaveAd(false);  // the app-open ad after the splash
   ok("click Canvas/PlayButton");
   wait(3.1);
   ASSERT_EQ(world->activeScene(), "LevelSelection");
@@ -121,6 +122,7 @@ TEST_F(InterstitialAds, AFailedPrimaryLoadFreesTheSlotAndTheSecondaryPlacementSe
   EXPECT_TRUE(inOrder(requests(), {"load primary interstitial test-interstitial-unit",
                                    "load secondary interstitial test-interstitial-placement"}));
   wait(0.5);
+  leaveAd(false);  // the app-open ad of the startup screen
   EXPECT_TRUE(managerFlag("LumexAds"));
   manager().showWaitInterstitial();
   EXPECT_TRUE(shown(kOverlay));
@@ -132,7 +134,8 @@ TEST_F(InterstitialAds, ASecondaryLoadFailureIsAFailureAndThePrimaryIsAskedAgain
   adnet::AdsConfig config = with({}, Network::Primary, Format::Interstitial, Fill::Error);
   startAds(with(config, Network::Secondary, Format::Interstitial, Fill::No));
   ok("load Startup");
-  wait(4.5);  // primary fails at 3.7 s, the secondary placement at 4.2 s
+  wait(4.5);       // primary fails at 3.7 s, the secondary placement at 4.2 s
+  leaveAd(false);  // the app-open ad of the startup screen
   EXPECT_EQ(AdsLoadingStatus::iAdStatus, AdsLoadingStatus::NoInventory);
   EXPECT_TRUE(managerFlag("Interstitial_HighEcpm"));
   EXPECT_FALSE(managerFlag("LumexAds"));

@@ -92,9 +92,9 @@ TEST_F(StandInAds, RefusedDefaultsForceTheAdsOnAndNoFetchIsMade) {
   EXPECT_FALSE(managerFlag("isCindralInitialized"));
 }
 
-TEST_F(StandInAds, PersonalisedAdsFollowThePrivacyMarkAtStartAndTheConsentGivenLater) {
+TEST_F(StandInAds, PersonalisedAdsFollowTheStoredConsentAtStartAndTheConsentGivenLater) {
   StandInService& service = useStandIn("");
-  ok("setpref privacy 1");
+  ok("setpref personalizedAds 1");
   startAds();
   ok("load Startup");
   ASSERT_GE(untilLine("Fetching data..."), 0);
@@ -131,7 +131,8 @@ TEST_F(CollectorAds, TheEventsOfAPlayedLevelArriveInOrderOnceEachAcrossAnOutage)
   const auto start = std::find_if(records.begin(), records.end(),
                                   [](const nlohmann::json& r) { return r["event"] == "level_start_level_1"; });
   ASSERT_NE(start, records.end());
-  EXPECT_EQ((*start)["user"]["allow_personalized_ads"], "true") << "the menu's privacy panel gave consent";
+  EXPECT_EQ((*start)["user"]["allow_personalized_ads"], "false")
+      << "the menu's privacy panel gives no consent by itself";
 }
 
 }  // namespace

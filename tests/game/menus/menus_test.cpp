@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_consent.h"
 #include "ads/ads_manager_state.h"
 #include "ads/ads_test_support.h"
 #include "engine/console/console.h"
@@ -238,11 +239,12 @@ TEST_F(MenuTest, PrivacyPanelStatesAndTheBackKey) {
   ok("delpref privacy");
   ok("load MainMenu");
   ok("step");
-  // Consent without any player action.
+  // The panel stays out of the way, and gives no consent without the player.
   EXPECT_FALSE(shown("Canvas/PrivacyPanel"));
   EXPECT_TRUE(GameConstants::policyPanelOn);
-  EXPECT_TRUE(GameConstants::firstTimeCheck) << "the facade received the consent";
-  EXPECT_EQ(pref("privacy"), 1);
+  EXPECT_TRUE(GameConstants::firstTimeCheck) << "the facade heard from the panel";
+  EXPECT_EQ(pref("privacy"), -1);
+  EXPECT_EQ(pref("personalizedAds"), -1) << "not answered yet";
 
   auto backKeyOpensExit = [&] {
     ok("keyup escape");
@@ -268,9 +270,13 @@ TEST_F(MenuTest, PrivacyPanelStatesAndTheBackKey) {
     EXPECT_EQ(GameConstants::policyPanelOn, w.backKeyAfter);
     EXPECT_EQ(backKeyOpensExit(), w.backKeyAfter);
     EXPECT_EQ(pref("privacy"), std::string(w.name) == "accept" ? 1 : -1) << "only accepting writes the key";
+    EXPECT_EQ(pref("personalizedAds"), std::string(w.name) == "close"    ? -1
+                                       : std::string(w.name) == "accept" ? 1
+                                                                         : 0)
+        << "accepting consents, declining refuses, closing answers nothing";
   }
 
-  // Declined, then the menu again: consent is granted anew.
+  // Declined, then the menu again: the refusal stands, as it does after a restart.
   ok("click Canvas/PrivacyButton");
   ok("click Canvas/PrivacyPanel/Window/DeclineButton");
   EXPECT_FALSE(GameConstants::policyPanelOn);
@@ -278,6 +284,8 @@ TEST_F(MenuTest, PrivacyPanelStatesAndTheBackKey) {
   ok("step");
   EXPECT_TRUE(GameConstants::policyPanelOn);
   EXPECT_TRUE(backKeyOpensExit());
+  EXPECT_EQ(pref("personalizedAds"), 0) << "the start no longer overrides the refusal";
+  EXPECT_EQ(AdConsent::request(world->prefs()).nonPersonalized, true);
 }
 
 // ---- level selection ----

@@ -15,7 +15,7 @@ namespace {
 TEST(AdsConfigTest, AnEmptyObjectFillsEveryFormatOfBothNetworksAfterAShortLoad) {
   const AdsConfig c = parseAdsConfig("{}", "ads.json");
   EXPECT_EQ(c.delivery, Delivery::Worker);
-  EXPECT_EQ(c.consent, ConsentStatus::NotRequired);
+  EXPECT_EQ(c.consent, ConsentStatus::Required);
   for (Network n : {Network::Primary, Network::Secondary}) {
     EXPECT_GT(c[n].initSeconds, 0);
     EXPECT_LE(c[n].initSeconds, 1);
