@@ -3,6 +3,7 @@
 // per banner (and enableAds for both) can forbid showing it.
 #include <exception>
 
+#include "ads/ad_consent.h"
 #include "ads/ads_manager.h"
 #include "ads/logging.h"
 #include "engine/core/prefs.h"
@@ -115,7 +116,7 @@ void AdsManager::loadSmallBanner(const SmallBanner& b) {
   };
   b.view->setEvents(std::move(e));
   b.status = S::Loading;
-  b.view->load(adnet::AdRequest{});
+  b.view->load(AdConsent::request(world().prefs()));
   // Never on screen before a show call asks for it.
   b.view->hide();
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "ads/ad_consent.h"
 #include "ads/ads_manager.h"
 #include "ads/log_helper.h"
 #include "ads/logging.h"
@@ -39,7 +40,7 @@ void AdsManager::LoadMediumBanner() {
       network->createBanner({TOVIX_ID.MRECLowID, adnet::BannerSize::MediumRectangle, adnet::BannerAnchor::BottomLeft});
   attachMediumBannerEvents(MediumBannerLowEcpm);
   S::mediumBannerStatus = S::Loading;
-  MediumBannerLowEcpm->load(adnet::AdRequest{});
+  MediumBannerLowEcpm->load(AdConsent::request(world().prefs()));
   // Never on screen before a show call asks for it.
   MediumBannerLowEcpm->hide();
 }

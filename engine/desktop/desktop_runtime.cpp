@@ -25,8 +25,8 @@
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/desktop/window_placement.h"
-#include "engine/ui/host_views.h"
 #include "engine/desktop/window_presence.h"
+#include "engine/ui/host_views.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 

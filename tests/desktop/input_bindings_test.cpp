@@ -29,8 +29,9 @@ TEST_F(InputWorld, ReboundKeysDoTheirActionAndTheOldOnesNothing) {
   EXPECT_EQ(input().moveAxis(), (Vec2{0, 0}));
   EXPECT_EQ(keySeen("escape"), (Seen{false, false, true}));
 
+  EXPECT_EQ(pauses, 1) << "the rebound back key pauses in play, as Escape did";
   step({key(SDL_SCANCODE_F5, true), key(SDL_SCANCODE_F5, false)});
-  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(pauses, 2);
   // The arrows walk whatever is bound.
   step({key(SDL_SCANCODE_UP, true)});
   EXPECT_EQ(input().moveAxis(), (Vec2{0, 1}));

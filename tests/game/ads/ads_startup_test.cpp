@@ -31,7 +31,7 @@ TEST_F(StartupAds, RewardedFormatsLoadAsSoonAsThePrimaryIsReadyAndTheInterstitia
                             "load primary banner1 test-banner-unit-1", "load primary banner2 test-banner-unit-2",
                             "load primary mrec test-mrec-unit", "load primary interstitial test-interstitial-unit"}));
   const auto r = ads().requests();
-  ASSERT_EQ(r.size(), 6u);
+  ASSERT_EQ(r.size(), 7u);
   EXPECT_NEAR(r[0].time, 0.2, 0.05);
   EXPECT_NEAR(r[1].time, r[0].time, 1e-9);
   EXPECT_NEAR(r[2].time, r[0].time, 1e-9);
@@ -104,11 +104,11 @@ TEST_F(StartupAds, OfflineTheNetworksGetOneAttemptAfterFiveSecondsAndTheLoadsRec
   network = Reachability::LocalAreaNetwork;
   wait(6);
   // The small banners, asked for earlier by the main menu, come back on a later retry.
-  EXPECT_EQ(requests(), (std::vector<std::string>{"load primary appopen test-app-open-unit",
-                                                  "load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                                  "load primary rewarded test-rewarded-unit",
-                                                  "load primary mrec test-mrec-unit",
-                                                  "load primary interstitial test-interstitial-unit"}));
+  EXPECT_EQ(requests(),
+            (std::vector<std::string>{"load primary appopen test-app-open-unit",
+                                      "load primary rewardedinterstitial test-rewarded-interstitial-unit",
+                                      "load primary rewarded test-rewarded-unit", "load primary mrec test-mrec-unit",
+                                      "load primary interstitial test-interstitial-unit"}));
   wait(1);
   EXPECT_TRUE(manager().IsInterstitialAdReady());
   EXPECT_TRUE(manager().IsRewardedAdReady());

@@ -248,8 +248,8 @@ TEST_F(BannerAds, ShowsBeforeTheStartUpLoadAskForTheSmallBannerOnlyAndShowNothin
   EXPECT_EQ(adEvents(from), Strings{"Tovix_MB_ShowCall_L_Ecpm"});
   R4MAdHandler::showBanner();
   EXPECT_EQ(requests(), (Strings{"load primary rewardedinterstitial test-rewarded-interstitial-unit",
-                                 "load primary rewarded test-rewarded-unit", "load primary banner1 test-banner-unit-1",
-                                 "load primary banner2 test-banner-unit-2"}))
+                                 "load primary rewarded test-rewarded-unit", "load primary appopen test-app-open-unit",
+                                 "load primary banner1 test-banner-unit-1", "load primary banner2 test-banner-unit-2"}))
       << "the medium banner's show never asks for a load";
   wait(0.6);
   EXPECT_EQ(onScreenBanners(), Strings{});

@@ -117,7 +117,9 @@ TEST_F(ConsentAds, ARefusalMakesEveryLaterRequestNonPersonalisedAlsoAfterARestar
   wait(5.6);  // the app-open ad's close reloads it; the interstitial loads at 3.2 s
   ok("ads close");
   ok("step");
-  EXPECT_EQ(loads(from), (std::vector<std::string>{"interstitial non-personalised", "appopen non-personalised"}));
+  EXPECT_EQ(loads(from),
+            (std::vector<std::string>{"banner1 non-personalised", "banner2 non-personalised", "mrec non-personalised",
+                                      "interstitial non-personalised", "appopen non-personalised"}));
   EXPECT_EQ(ok("ads")["requests"].back()["nonPersonalized"], true) << "the console shows it";
   EXPECT_EQ(personalisedProperty(), "false");
 
@@ -127,7 +129,9 @@ TEST_F(ConsentAds, ARefusalMakesEveryLaterRequestNonPersonalisedAlsoAfterARestar
   EXPECT_FALSE(ads().consentFormShowing()) << "the service remembered the answer";
   EXPECT_EQ(info("Consent Form Already Submitted").size(), 1u);
   EXPECT_EQ(loads(), (std::vector<std::string>{"rewardedinterstitial non-personalised", "rewarded non-personalised",
-                                               "appopen non-personalised", "interstitial non-personalised"}));
+                                               "appopen non-personalised", "banner1 non-personalised",
+                                               "banner2 non-personalised", "mrec non-personalised",
+                                               "interstitial non-personalised"}));
   EXPECT_EQ(onScreen(), "primary appopen");
 }
 
@@ -140,7 +144,8 @@ TEST_F(ConsentAds, ConsentMakesTheNextRequestsPersonalisedAndTheUserPropertyTrue
   EXPECT_EQ(personalisedProperty(), "true");
   const std::size_t from = requestCount();
   wait(3);
-  EXPECT_EQ(loads(from), std::vector<std::string>{"interstitial personalised"});
+  EXPECT_EQ(loads(from), (std::vector<std::string>{"banner1 personalised", "banner2 personalised", "mrec personalised",
+                                                   "interstitial personalised"}));
   restart();
   launch(0.5);
   EXPECT_EQ(loads(), (std::vector<std::string>{"rewardedinterstitial personalised", "rewarded personalised",
