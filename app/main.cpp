@@ -122,6 +122,7 @@ int run(const nn::AppOptions& options) {
     nn::DesktopOptions windowOptions;
     windowOptions.title = "Night Nursery";
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.frameCap = options.frameCap;
     std::string error;
     desktop = nn::DesktopRuntime::open(windowOptions, error);
     if (!desktop) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <thread>
 
 #include "engine/console/console.h"
 #include "engine/console/tokenizer.h"
@@ -15,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/desktop/audio_device.h"
 #include "engine/desktop/font.h"
+#include "engine/desktop/frame_pacer.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
 #include "engine/desktop/overlay_input.h"
@@ -44,6 +46,7 @@ struct DesktopRuntime::Impl {
   bool fullscreen = false;
   int sleepTimeout = 0;
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
+  desktop::FramePacer pacer{SteadyClock::duration::zero()};
   std::vector<double> frameMs;
   std::int64_t firstFrameNs = 0;
 };
@@ -104,6 +107,14 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
     return nullptr;
   }
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  // A swap that waits for the display makes the pacer's sleep zero; one that does not (no vsync,
+  // a virtual display) would otherwise draw hundreds of frames a second nobody sees.
+  if (o.frameCap) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(im.window);
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    im.pacer = desktop::FramePacer(desktop::FramePacer::periodFor(hz));
+  }
   try {
     im.scene = std::make_unique<gfx::SceneRenderer>();
     im.ui = std::make_unique<gfx::UiRenderer>();
@@ -218,6 +229,8 @@ bool DesktopRuntime::screenshot(const std::filesystem::path& file, std::string& 
 
 void DesktopRuntime::frameRealtime() {
   Impl& im = *impl_;
+  if (const auto wait = im.pacer.waitBefore(SteadyClock::now()); wait > SteadyClock::duration::zero())
+    std::this_thread::sleep_for(wait);
   const double dt = std::clamp(secondsSince(im.lastFrame), 1e-4, 0.25);
   const auto start = SteadyClock::now();
   im.lastFrame = start;

@@ -26,6 +26,9 @@ struct DesktopOptions {
   bool fullscreen = false;
   /// Wait for the display's refresh at each frame.
   bool vsync = true;
+  /// Sleep between frames so they come no faster than the display's refresh (60 Hz when unknown),
+  /// for when the swap does not wait; off, frames run as fast as they can (benchmarks).
+  bool frameCap = true;
 };
 
 struct DesktopRunOptions {
