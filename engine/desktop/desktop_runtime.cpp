@@ -29,6 +29,7 @@ namespace nn {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
 double secondsSince(SteadyClock::time_point t) { return std::chrono::duration<double>(SteadyClock::now() - t).count(); }
 
@@ -60,15 +61,16 @@ DesktopRuntime::~DesktopRuntime() {
   impl_->input.reset();
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  SDL_Quit();
+  // Not SDL_Quit: that would stop the audio subsystem too, which is left to the process's end.
+  SDL_QuitSubSystem(kSubsystems);
 }
 
 std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_Init(kSubsystems) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless to run without one";
-    SDL_Quit();
+    SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
   // SDL falls back to drivers that show nothing; a player needs a real display unless one of
@@ -78,7 +80,7 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
   if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
     error = "no display to open a window on (SDL found only the '" + driver +
             "' video driver); use --headless to run without one";
-    SDL_Quit();
+    SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
   std::unique_ptr<DesktopRuntime> rt(new DesktopRuntime);
