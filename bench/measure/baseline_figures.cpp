@@ -18,6 +18,8 @@ constexpr double kFirstFrameRatio = 1.2, kExtraRssMib = 20, kQuitMs = 2 * 1000.0
 struct Names {
   const char* firstRatio = "first frame vs bare window";
   const char* first = "first frame, --level 3 --frames 1";
+  const char* sceneRatio = "first frame of the level vs bare window";
+  const char* scene = "first frame of the level, --level 3";
   const char* bareFirst = "first frame, bare window";
   const char* quit = "first frame to exit, --level 3 --frames 1";
   const char* bareQuit = "first frame to exit, bare window";
@@ -44,13 +46,13 @@ double median(std::vector<double> v) {
 
 // One start of a program: what the comparison takes from it.
 struct Start {
-  double firstMs = 0, quitMs = 0, wallMs = 0, cpuMs = 0, rssMib = 0;
+  double firstMs = 0, sceneMs = 0, quitMs = 0, wallMs = 0, cpuMs = 0, rssMib = 0;
 };
 
 struct Series {
-  std::vector<double> firstMs, quitMs, wallMs, cpuMs, rssMib;
+  std::vector<double> firstMs, sceneMs, quitMs, wallMs, cpuMs, rssMib;
   void add(const Start& s) {
-    firstMs.push_back(s.firstMs), quitMs.push_back(s.quitMs), wallMs.push_back(s.wallMs);
+    firstMs.push_back(s.firstMs), sceneMs.push_back(s.sceneMs), quitMs.push_back(s.quitMs), wallMs.push_back(s.wallMs);
     cpuMs.push_back(s.cpuMs), rssMib.push_back(s.rssMib);
   }
 };
@@ -88,6 +90,9 @@ std::optional<Start> startOnce(const MeasureOptions& o, const VirtualDisplay& di
   }
   Start s;
   s.firstMs = static_cast<double>(stats->firstFrameNs - r.startNs) / 1e6;
+  // A game that does not tell draws its scene in its first frame; the bare window has none.
+  const std::int64_t scene = stats->firstSceneFrameNs ? stats->firstSceneFrameNs : stats->firstFrameNs;
+  s.sceneMs = static_cast<double>(scene - r.startNs) / 1e6;
   s.wallMs = r.wallSeconds * 1000;
   s.quitMs = std::max(0.0, s.wallMs - s.firstMs);
   s.cpuMs = (r.userSeconds + r.systemSeconds) * 1000;
@@ -164,11 +169,15 @@ std::vector<Figure> measureAgainstBareWindow(const MeasureOptions& o) {
         runsText + ": the game " + formatValue(mg) + " " + unit + ", the bare window " + formatValue(mb) + " " + unit);
   };
   figures.push_back(ratio(kNames.firstRatio, g.firstMs, b.firstMs, Goal::AtMost, kFirstFrameRatio, "ms"));
+  figures.push_back(ratio(kNames.sceneRatio, g.sceneMs, b.firstMs, Goal::None, 0, "ms"));
   figures.push_back(ratio(kNames.wallRatio, g.wallMs, b.wallMs, Goal::None, 0, "ms"));
   figures.push_back(ratio(kNames.cpuRatio, g.cpuMs, b.cpuMs, Goal::None, 0, "ms"));
   figures.push_back(ratio(kNames.rssRatio, g.rssMib, b.rssMib, Goal::None, 0, "MiB"));
   figures.push_back(measured(kNames.first, median(g.firstMs), "ms"));
   figures.push_back(measured(kNames.bareFirst, median(b.firstMs), "ms"));
+  figures.push_back(measured(kNames.scene, median(g.sceneMs), "ms", Goal::None, 0,
+                             "the first swap after the level's scene is active (before it, the window shows the "
+                             "splash's backdrop)"));
   figures.push_back(measured(kNames.quit, median(g.quitMs), "ms", Goal::AtMost, kQuitMs,
                              "from the first swap to the process reaped, the game quitting after it"));
   figures.push_back(measured(kNames.bareQuit, median(b.quitMs), "ms"));

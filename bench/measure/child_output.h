@@ -24,6 +24,8 @@ struct WindowedStats {
   double medianMs = 0, p99Ms = 0;
   /// CLOCK_MONOTONIC after the first presented frame; 0 when the game did not say.
   std::int64_t firstFrameNs = 0;
+  /// The same after the first frame that drew a scene; 0 when the game did not say.
+  std::int64_t firstSceneFrameNs = 0;
   std::string renderer, glVersion;
 };
 
@@ -94,6 +96,9 @@ inline std::optional<WindowedStats> parseWindowedStats(std::string_view output, 
     return std::nullopt;
   if (line.contains("first_frame_monotonic_ns") &&
       !detail::number(line, "first_frame_monotonic_ns", r.firstFrameNs, what, error))
+    return std::nullopt;
+  if (line.contains("first_scene_frame_monotonic_ns") &&
+      !detail::number(line, "first_scene_frame_monotonic_ns", r.firstSceneFrameNs, what, error))
     return std::nullopt;
   for (auto [key, out] : {std::pair{"renderer", &r.renderer}, std::pair{"gl_version", &r.glVersion}})
     if (auto it = line.find(key); it != line.end() && it->is_string()) *out = it->get<std::string>();

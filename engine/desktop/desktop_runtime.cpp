@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -49,7 +50,7 @@ struct DesktopRuntime::Impl {
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
   desktop::FramePacer pacer{SteadyClock::duration::zero()};
   std::vector<double> frameMs;
-  std::int64_t firstFrameNs = 0;
+  std::int64_t firstFrameNs = 0, firstSceneFrameNs = 0;
 };
 
 DesktopRuntime::DesktopRuntime() : impl_(std::make_unique<Impl>()) {}
@@ -66,6 +67,10 @@ DesktopRuntime::~DesktopRuntime() {
 }
 
 std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, std::string& error) {
+  // The fonts, sprites and surfaces need no context: they are baked on workers while SDL loads the
+  // display and the GL driver, which takes most of a start's time.
+  std::future<gfx::UiArtwork> uiArtwork = std::async(std::launch::async, gfx::UiArtwork::bake);
+  std::future<gfx::SceneArtwork> sceneArtwork = std::async(std::launch::async, gfx::SceneArtwork::bake);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(kSubsystems) != 0) {
@@ -117,9 +122,14 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
     const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     im.pacer = desktop::FramePacer(desktop::FramePacer::periodFor(hz));
   }
+  // The window shows the backdrop at once instead of whatever lay under it while the game loads.
+  glClearColor(o.backdrop.r, o.backdrop.g, o.backdrop.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(im.window);
+  im.firstFrameNs = monotonicNs();
   try {
-    im.scene = std::make_unique<gfx::SceneRenderer>();
-    im.ui = std::make_unique<gfx::UiRenderer>();
+    im.scene = std::make_unique<gfx::SceneRenderer>(sceneArtwork.get());
+    im.ui = std::make_unique<gfx::UiRenderer>(uiArtwork.get());
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -193,7 +203,7 @@ void DesktopRuntime::renderFrame() {
   if (w != world.app().screenWidth() || h != world.app().screenHeight()) world.app().setScreenSize(w, h);
   drawWorld(w, h);
   SDL_GL_SwapWindow(im.window);
-  if (!im.firstFrameNs) im.firstFrameNs = monotonicNs();
+  if (!im.firstSceneFrameNs && !world.activeScene().empty()) im.firstSceneFrameNs = monotonicNs();
 }
 
 void DesktopRuntime::drawWorld(int w, int h) {
@@ -287,6 +297,7 @@ int DesktopRuntime::run(Console& console, const DesktopRunOptions& o) {
   if (o.frameStats && o.replies) {
     FrameTimeSummary stats = summarizeFrameTimes(im.frameMs);
     stats.firstFrameNs = im.firstFrameNs;
+    stats.firstSceneFrameNs = im.firstSceneFrameNs;
     auto glText = [](GLenum name) {
       const GLubyte* text = glGetString(name);
       return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();

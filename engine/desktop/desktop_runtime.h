@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/desktop/pixels.h"
 
 namespace nn {
@@ -29,6 +30,8 @@ struct DesktopOptions {
   /// Sleep between frames so they come no faster than the display's refresh (60 Hz when unknown),
   /// for when the swap does not wait; off, frames run as fast as they can (benchmarks).
   bool frameCap = true;
+  /// What the window shows from the moment it opens until the first scene draws over it.
+  Color backdrop{0, 0, 0, 1};
 };
 
 struct DesktopRunOptions {
