@@ -21,7 +21,7 @@ struct Names {
   const char* sceneRatio = "first frame of the level vs bare window";
   const char* scene = "first frame of the level, --level 3";
   const char* bareFirst = "first frame, bare window";
-  const char* quit = "first frame to exit, --level 3 --frames 1";
+  const char* quit = "quit to exit, --level 3 --frames 1";
   const char* bareQuit = "first frame to exit, bare window";
   const char* wallRatio = "process wall time vs bare window";
   const char* cpuRatio = "process CPU time vs bare window";
@@ -94,7 +94,9 @@ std::optional<Start> startOnce(const MeasureOptions& o, const VirtualDisplay& di
   const std::int64_t scene = stats->firstSceneFrameNs ? stats->firstSceneFrameNs : stats->firstFrameNs;
   s.sceneMs = static_cast<double>(scene - r.startNs) / 1e6;
   s.wallMs = r.wallSeconds * 1000;
-  s.quitMs = std::max(0.0, s.wallMs - s.firstMs);
+  // From the end of the frames (the game says when; the bare window ends at its one frame).
+  const std::int64_t end = stats->endNs ? stats->endNs : stats->firstFrameNs;
+  s.quitMs = std::max(0.0, s.wallMs - static_cast<double>(end - r.startNs) / 1e6);
   s.cpuMs = (r.userSeconds + r.systemSeconds) * 1000;
   s.rssMib = mib(r.maxRssKb);
   return s;
@@ -179,7 +181,7 @@ std::vector<Figure> measureAgainstBareWindow(const MeasureOptions& o) {
                              "the first swap after the level's scene is active (before it, the window shows the "
                              "splash's backdrop)"));
   figures.push_back(measured(kNames.quit, median(g.quitMs), "ms", Goal::AtMost, kQuitMs,
-                             "from the first swap to the process reaped, the game quitting after it"));
+                             "from the game's last frame, when it begins to quit, to the process reaped"));
   figures.push_back(measured(kNames.bareQuit, median(b.quitMs), "ms"));
   figures.push_back(measured(kNames.wall, median(g.wallMs), "ms"));
   figures.push_back(measured(kNames.bareWall, median(b.wallMs), "ms"));

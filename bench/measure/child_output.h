@@ -26,6 +26,8 @@ struct WindowedStats {
   std::int64_t firstFrameNs = 0;
   /// The same after the first frame that drew a scene; 0 when the game did not say.
   std::int64_t firstSceneFrameNs = 0;
+  /// The same when the game stopped taking frames and began to quit; 0 when it did not say.
+  std::int64_t endNs = 0;
   std::string renderer, glVersion;
 };
 
@@ -97,9 +99,9 @@ inline std::optional<WindowedStats> parseWindowedStats(std::string_view output, 
   if (line.contains("first_frame_monotonic_ns") &&
       !detail::number(line, "first_frame_monotonic_ns", r.firstFrameNs, what, error))
     return std::nullopt;
-  if (line.contains("first_scene_frame_monotonic_ns") &&
-      !detail::number(line, "first_scene_frame_monotonic_ns", r.firstSceneFrameNs, what, error))
-    return std::nullopt;
+  for (auto [key, out] :
+       {std::pair{"first_scene_frame_monotonic_ns", &r.firstSceneFrameNs}, std::pair{"end_monotonic_ns", &r.endNs}})
+    if (line.contains(key) && !detail::number(line, key, *out, what, error)) return std::nullopt;
   for (auto [key, out] : {std::pair{"renderer", &r.renderer}, std::pair{"gl_version", &r.glVersion}})
     if (auto it = line.find(key); it != line.end() && it->is_string()) *out = it->get<std::string>();
   return r;

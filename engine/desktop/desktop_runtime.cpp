@@ -23,6 +23,7 @@
 #include "engine/desktop/overlay_input.h"
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
+#include "engine/media/camera.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
@@ -51,6 +52,12 @@ struct DesktopRuntime::Impl {
   desktop::FramePacer pacer{SteadyClock::duration::zero()};
   std::vector<double> frameMs;
   std::int64_t firstFrameNs = 0, firstSceneFrameNs = 0;
+  // What the window shows now when no camera draws a scene: a frame that would draw the same
+  // interface at the same size again is not drawn (a still menu would otherwise keep the software
+  // rasteriser busy 60 times a second). `shown` is false once the window needs drawing anyway.
+  std::vector<UiDrawItem> shownItems;
+  int shownWidth = 0, shownHeight = 0;
+  bool shown = false;
 };
 
 DesktopRuntime::DesktopRuntime() : impl_(std::make_unique<Impl>()) {}
@@ -184,6 +191,7 @@ void DesktopRuntime::renderFrame() {
     if (e.type == SDL_QUIT) im.closeRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       world.app().setScreenSize(width(), height());
+    if (e.type == SDL_WINDOWEVENT) im.shown = false;
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
       im.fullscreen = !im.fullscreen;
       SDL_SetWindowFullscreen(im.window, im.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -201,27 +209,40 @@ void DesktopRuntime::renderFrame() {
   }
   const int w = width(), h = height();
   if (w != world.app().screenWidth() || h != world.app().screenHeight()) world.app().setScreenSize(w, h);
-  drawWorld(w, h);
-  SDL_GL_SwapWindow(im.window);
+  std::vector<UiDrawItem> items = interfaceItems(w, h);
+  if (Camera::main(world) || !im.shown || w != im.shownWidth || h != im.shownHeight || items != im.shownItems) {
+    drawWorld(w, h, items);
+    SDL_GL_SwapWindow(im.window);
+    im.shownItems = std::move(items);
+    im.shownWidth = w, im.shownHeight = h;
+    im.shown = true;
+  }
   if (!im.firstSceneFrameNs && !world.activeScene().empty()) im.firstSceneFrameNs = monotonicNs();
 }
 
-void DesktopRuntime::drawWorld(int w, int h) {
+std::vector<UiDrawItem> DesktopRuntime::interfaceItems(int w, int h) {
   Impl& im = *impl_;
   World& world = *im.world;
-  im.scene->draw(world, w, h);
   std::vector<UiDrawItem> items = world.ui().drawList();
   if (const OverlayCardHost* cards = world.findSystem<OverlayCardHost>(); cards && cards->card()) {
     std::vector<UiDrawItem> card = overlayCardDrawList(*cards->card(), w, h, im.ui->font(false), im.ui->font(true));
     items.insert(items.end(), std::make_move_iterator(card.begin()), std::make_move_iterator(card.end()));
   }
+  return items;
+}
+
+void DesktopRuntime::drawWorld(int w, int h, const std::vector<UiDrawItem>& items) {
+  Impl& im = *impl_;
+  im.scene->draw(*im.world, w, h);
   im.ui->draw(items, w, h);
 }
 
 gfx::PixelImage DesktopRuntime::capture() {
   Impl& im = *impl_;
   const int w = width(), h = height();
-  if (im.world) drawWorld(w, h);
+  if (im.world) drawWorld(w, h, interfaceItems(w, h));
+  // The back buffer now differs from what the window shows.
+  im.shown = false;
   glFinish();
   gfx::PixelImage image(w, h);
   std::vector<std::uint8_t> rows(image.rgba.size());
@@ -298,6 +319,7 @@ int DesktopRuntime::run(Console& console, const DesktopRunOptions& o) {
     FrameTimeSummary stats = summarizeFrameTimes(im.frameMs);
     stats.firstFrameNs = im.firstFrameNs;
     stats.firstSceneFrameNs = im.firstSceneFrameNs;
+    stats.endNs = monotonicNs();
     auto glText = [](GLenum name) {
       const GLubyte* text = glGetString(name);
       return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();

@@ -18,6 +18,7 @@ namespace nn {
 
 class World;
 class Console;
+struct UiDrawItem;
 
 struct DesktopOptions {
   /// The window's title; the game names itself.
@@ -79,8 +80,10 @@ class DesktopRuntime {
   DesktopRuntime();
   struct Impl;
   void renderFrame();
-  /// The scene, the interface and any overlay card over it.
-  void drawWorld(int width, int height);
+  /// The interface's draw list with any overlay card over it.
+  std::vector<UiDrawItem> interfaceItems(int width, int height);
+  /// The scene, then `items` over it.
+  void drawWorld(int width, int height, const std::vector<UiDrawItem>& items);
   void frameRealtime();
   std::unique_ptr<Impl> impl_;
 };

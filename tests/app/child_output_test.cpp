@@ -55,7 +55,7 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   const std::string out =
       "[info] no audio device, playing silently\n"
       R"({"frames":300,"median_ms":52.5,"p90_ms":55,"p99_ms":61.25,"max_ms":70,"first_frame_monotonic_ns":9318460210761,)"
-      R"x("first_scene_frame_monotonic_ns":9318530210761,"renderer":"llvmpipe (LLVM 15.0.6, 256 bits)","gl_version":"4.5 (Core Profile) Mesa 22.3.6"})x"
+      R"x("first_scene_frame_monotonic_ns":9318530210761,"end_monotonic_ns":9323530210761,"renderer":"llvmpipe (LLVM 15.0.6, 256 bits)","gl_version":"4.5 (Core Profile) Mesa 22.3.6"})x"
       "\n";
   std::string error;
   auto s = parseWindowedStats(out, error);
@@ -65,6 +65,7 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   EXPECT_DOUBLE_EQ(s->p99Ms, 61.25);
   EXPECT_EQ(s->firstFrameNs, 9318460210761);
   EXPECT_EQ(s->firstSceneFrameNs, 9318530210761);
+  EXPECT_EQ(s->endNs, 9323530210761);
   EXPECT_EQ(s->renderer, "llvmpipe (LLVM 15.0.6, 256 bits)");
   EXPECT_EQ(s->glVersion, "4.5 (Core Profile) Mesa 22.3.6");
 
@@ -73,6 +74,7 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->firstFrameNs, 0);
   EXPECT_EQ(s->firstSceneFrameNs, 0);
+  EXPECT_EQ(s->endNs, 0);
   EXPECT_EQ(s->renderer, "");
 
   EXPECT_FALSE(parseWindowedStats("{\"frames\":2,\"median_ms\":2.0}\n", error));
