@@ -195,7 +195,7 @@ std::vector<Figure> measureAgainstBareWindow(const MeasureOptions& o) {
     const std::filesystem::path data = scratchDir(o.workDir), file = data / "play.nns";
     std::ofstream(file) << "click Canvas/ObjectivePanel/Window/CloseButton\nwait 10\n";
     ChildSpec job;
-    job.argv = {o.game, "--level", "3", "--script", file.string(), "--data-dir", data.string()};
+    job.argv = {o.game, "--level", "3", "--script", file.string(), "--frame-stats", "--data-dir", data.string()};
     job.env = displayEnv(*display);
     job.timeoutSeconds = 120;
     const ChildResult r = runChild(job);
@@ -206,6 +206,11 @@ std::vector<Figure> measureAgainstBareWindow(const MeasureOptions& o) {
                   kNames.extraRss, mib(r.maxRssKb) - median(b.rssMib), "MiB", Goal::AtMost, kExtraRssMib,
                   "level 3 played for 10 s (" + formatValue(mib(r.maxRssKb)) + " MiB) against the bare window's median")
             : missing(kNames.extraRss, "MiB", "failed: 10 s of level 3: " + r.failure(), Goal::AtMost, kExtraRssMib));
+    // The game's own count of where it went at the end of that run.
+    for (const auto& [part, size] : parseMemoryBreakdown(r.out))
+      figures.push_back(measured("memory at the end of play: " + part, size, "MiB", Goal::None, 0,
+                                 "the game's count after 10 s of level 3 (--frame-stats); the software driver keeps "
+                                 "textures and meshes in ordinary memory, so they are part of the heap"));
   }
   // The main menu is up from about 6.5 s after the start (the splash and the loading scene first).
   figures.push_back(cpuShareOf(o, *display, kNames.menuCpu, {}, "wait 14\n", 9, 14, Goal::AtMost, kMenuCpuShare * 100,

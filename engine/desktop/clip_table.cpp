@@ -113,6 +113,15 @@ float ClipTable::seconds(const std::string& name) const {
   return static_cast<float>(clipSampleCount(book_.recipe(name), rate_)) / static_cast<float>(rate_);
 }
 
+size_t ClipTable::bytes() const {
+  size_t n = 0;
+  for (const auto& slot : slots_)
+    if (const Clip* c = slot->ready.load(std::memory_order_acquire)) n += c->samples.capacity() * sizeof(std::int16_t);
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, clip] : extra_) n += clip->samples.capacity() * sizeof(std::int16_t);
+  return n;
+}
+
 size_t ClipTable::readyCount() const {
   size_t n = 0;
   for (const auto& slot : slots_) n += slot->ready.load(std::memory_order_acquire) != nullptr;

@@ -56,6 +56,8 @@ class ClipTable {
   /// Known clips made so far.
   size_t readyCount() const;
   size_t knownCount() const { return slots_.size(); }
+  /// Bytes of the samples of every clip made so far.
+  size_t bytes() const;
 
  private:
   struct Slot {

@@ -20,10 +20,12 @@
 #include "engine/desktop/frame_pacer.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
+#include "engine/desktop/memory_report.h"
 #include "engine/desktop/overlay_input.h"
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/media/camera.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
@@ -58,6 +60,8 @@ struct DesktopRuntime::Impl {
   std::vector<UiDrawItem> shownItems;
   int shownWidth = 0, shownHeight = 0;
   bool shown = false;
+  // The heap and the parts counted apart from the scene, just before the first scene loaded.
+  size_t heapAtAttach = 0, grownApartAtAttach = 0;
 };
 
 DesktopRuntime::DesktopRuntime() : impl_(std::make_unique<Impl>()) {}
@@ -165,6 +169,8 @@ void DesktopRuntime::attach(World& world) {
   world.ui().setTextMetrics(&im.ui->font(false), &im.ui->font(true));
   world.setRenderHook([this] { renderFrame(); });
   im.audio = audio::AudioDevice::open(world);
+  im.heapAtAttach = heapInUse();
+  im.grownApartAtAttach = physics::physicsHeapBytes() + im.audio->clipBytes() + im.scene->meshBytes();
 }
 
 void DesktopRuntime::detach() {
@@ -271,6 +277,23 @@ void DesktopRuntime::frameRealtime() {
   im.frameMs.push_back(secondsSince(start) * 1000.0);
 }
 
+MemoryBreakdown DesktopRuntime::memory() const {
+  const Impl& im = *impl_;
+  MemoryBreakdown m;
+  m.textures = im.scene->textureBytes() + im.ui->textureBytes();
+  m.meshes = im.scene->meshBytes();
+  m.audio = im.audio ? im.audio->clipBytes() : 0;
+  m.fonts = im.ui->font(false).bytes() + im.ui->font(true).bytes();
+  m.physics = physics::physicsHeapBytes();
+  m.heap = heapInUse();
+  const size_t grownApart =
+      m.physics + m.audio + m.meshes - std::min(im.grownApartAtAttach, m.physics + m.audio + m.meshes);
+  const size_t grown = m.heap > im.heapAtAttach ? m.heap - im.heapAtAttach : 0;
+  m.scene = grown > grownApart ? grown - grownApart : 0;
+  readResidentSet(m);
+  return m;
+}
+
 void DesktopRuntime::addCommands(Console& console) {
   console.addCommand("screenshot", "FILE", [this](CommandContext&, const Console::Args& args) -> json {
     std::string error;
@@ -326,7 +349,7 @@ int DesktopRuntime::run(Console& console, const DesktopRunOptions& o) {
     };
     stats.renderer = glText(GL_RENDERER);
     stats.glVersion = glText(GL_VERSION);
-    *o.replies << frameStatsLine(stats) << '\n' << std::flush;
+    *o.replies << frameStatsLine(stats) << '\n' << memoryLine(memory()) << '\n' << std::flush;
   }
   if (!world.quitting()) world.quit();
   return failed ? 1 : 0;

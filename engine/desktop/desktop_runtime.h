@@ -19,6 +19,7 @@ namespace nn {
 class World;
 class Console;
 struct UiDrawItem;
+struct MemoryBreakdown;
 
 struct DesktopOptions {
   /// The window's title; the game names itself.
@@ -72,6 +73,8 @@ class DesktopRuntime {
   gfx::PixelImage capture();
   /// capture() written as a PNG; false with `error` when it cannot be written.
   bool screenshot(const std::filesystem::path& file, std::string& error);
+  /// Where the memory goes now (attached; printed with the frame statistics).
+  MemoryBreakdown memory() const;
   /// Drawable size in pixels.
   int width() const;
   int height() const;

@@ -174,6 +174,21 @@ SceneRenderer::SceneRenderer(SceneArtwork artwork) : impl_(std::make_unique<Impl
   im.footprint = uploadTexture(artwork.footprint, false, true);
 }
 
+size_t SceneRenderer::textureBytes() const {
+  size_t n = gfx::textureBytes(impl_->footprint);
+  for (const auto& [name, t] : impl_->textures) n += gfx::textureBytes(t);
+  return n;
+}
+
+size_t SceneRenderer::meshBytes() const {
+  const Impl& im = *impl_;
+  size_t n = 0;
+  for (const GpuMesh* m : {&im.sphere, &im.cylinder, &im.gem, &im.mark}) n += m->bytes();
+  for (const auto& [key, mesh] : im.boxes) n += mesh.bytes();
+  for (const auto& [key, mesh] : im.capsules) n += mesh.bytes();
+  return n;
+}
+
 SceneRenderer::~SceneRenderer() {
   Impl& im = *impl_;
   for (LitProgram& p : im.lit) glDeleteProgram(p.id);

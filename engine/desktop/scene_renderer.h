@@ -66,6 +66,9 @@ class SceneRenderer {
   float resolutionScale() const { return resolutionScale_; }
   Atmosphere& atmosphere() { return atmosphere_; }
   const SceneStats& stats() const { return stats_; }
+  /// Bytes the driver holds for the scene's textures and for its meshes.
+  size_t textureBytes() const;
+  size_t meshBytes() const;
 
  private:
   void drawScene(World& world, const Camera& camera);

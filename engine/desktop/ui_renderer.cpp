@@ -288,6 +288,8 @@ UiRenderer::~UiRenderer() {
   glDeleteTextures(1, &im.atlas);
 }
 
+size_t UiRenderer::textureBytes() const { return gfx::textureBytes(impl_->atlas); }
+
 const FontAtlas& UiRenderer::font(bool bold) const { return bold ? *impl_->bold : *impl_->regular; }
 
 void UiRenderer::draw(const std::vector<UiDrawItem>& items, int width, int height) {

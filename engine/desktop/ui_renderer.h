@@ -53,6 +53,8 @@ class UiRenderer {
   /// Draws `items` in order on a framebuffer of `width` x `height` pixels.
   void draw(const std::vector<UiDrawItem>& items, int width, int height);
   const FontAtlas& font(bool bold) const;
+  /// Bytes the driver holds for the atlas texture.
+  size_t textureBytes() const;
 
  private:
   struct Impl;

@@ -83,5 +83,17 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   EXPECT_NE(error.find("no frame statistics"), std::string::npos) << error;
 }
 
+TEST(MemoryLine, PartsInMebibytesFromBytesAndKilobytes) {
+  const std::string out =
+      "{\"frames\":1,\"median_ms\":1,\"p99_ms\":1}\n"
+      R"({"memory":{"textures":3145728,"scene":0,"rss_kb":2048,"name":"not a size"}})"
+      "\n";
+  const auto parts = parseMemoryBreakdown(out);
+  const std::vector<std::pair<std::string, double>> want = {{"rss", 2}, {"scene", 0}, {"textures", 3}};
+  EXPECT_EQ(parts, want);
+  EXPECT_TRUE(parseMemoryBreakdown("{\"frames\":1}\n").empty()) << "an older game prints no memory line";
+  EXPECT_TRUE(parseMemoryBreakdown(R"({"memory":[1,2]})").empty());
+}
+
 }  // namespace
 }  // namespace nn::bench
