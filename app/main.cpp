@@ -129,6 +129,9 @@ int run(const nn::AppOptions& options) {
     nn::DesktopOptions windowOptions;
     windowOptions.title = "Night Nursery";
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.frameCap = options.frameCap;
+    // The splash's background, so the window opens on the colour the splash then draws on.
+    windowOptions.backdrop = {0x07 / 255.0f, 0x06 / 255.0f, 0x0A / 255.0f, 1};
     std::string error;
     desktop = nn::DesktopRuntime::open(windowOptions, error);
     if (!desktop) {

@@ -156,6 +156,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, con
     } else if (name == "--frame-stats") {
       if (!flag()) return std::nullopt;
       o.frameStats = true;
+    } else if (name == "--no-frame-cap") {
+      if (!flag()) return std::nullopt;
+      o.frameCap = false;
     } else if (name == "--fullscreen") {
       if (!flag()) return std::nullopt;
       o.fullscreen = true;
@@ -205,7 +208,7 @@ std::string usageText() {
   return R"(usage: nightnursery [--headless] [--script FILE] [--scene NAME] [--level N] [--data-dir DIR]
                     [--seed N] [--network none|carrier|lan] [--ads-config FILE] [--fps N]
                     [--remote-config URL] [--collector URL] [--frames N] [--frame-stats]
-                    [--fullscreen]
+                    [--fullscreen] [--no-frame-cap]
        nightnursery --autoplay [--levels A-B] [--headless] [--data-dir DIR] [--seed N] [--fps N] ...
 
   --headless          run without a window; commands come from the script or standard input and
@@ -227,6 +230,8 @@ std::string usageText() {
   --frames N          windowed: stop after N frames
   --frame-stats       windowed: print the median, 90th and 99th percentile frame times at the end
   --fullscreen        windowed: start in fullscreen (F11 toggles it)
+  --no-frame-cap      windowed: draw as fast as possible instead of sleeping to the display's
+                      refresh (60 Hz when unknown) when the swap does not wait for it
   --autoplay          the bot plays the levels in order by what the player is shown and prints one
                       JSON line per level, then a summary; exit status 0 only when all completed.
                       Without --data-dir it plays from a fresh temporary data directory

@@ -46,6 +46,8 @@ struct AppOptions {
   long frames = 0;
   /// Windowed: print frame-time percentiles at the end.
   bool frameStats = false;
+  /// Windowed: frames no faster than the display refreshes (--no-frame-cap turns it off).
+  bool frameCap = true;
   /// Windowed: start in fullscreen.
   bool fullscreen = false;
   /// The bot plays the levels firstLevel to lastLevel (1..11) instead of the console.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace nn::bench {
 
@@ -24,6 +25,10 @@ struct WindowedStats {
   double medianMs = 0, p99Ms = 0;
   /// CLOCK_MONOTONIC after the first presented frame; 0 when the game did not say.
   std::int64_t firstFrameNs = 0;
+  /// The same after the first frame that drew a scene; 0 when the game did not say.
+  std::int64_t firstSceneFrameNs = 0;
+  /// The same when the game stopped taking frames and began to quit; 0 when it did not say.
+  std::int64_t endNs = 0;
   std::string renderer, glVersion;
 };
 
@@ -95,9 +100,27 @@ inline std::optional<WindowedStats> parseWindowedStats(std::string_view output, 
   if (line.contains("first_frame_monotonic_ns") &&
       !detail::number(line, "first_frame_monotonic_ns", r.firstFrameNs, what, error))
     return std::nullopt;
+  for (auto [key, out] :
+       {std::pair{"first_scene_frame_monotonic_ns", &r.firstSceneFrameNs}, std::pair{"end_monotonic_ns", &r.endNs}})
+    if (line.contains(key) && !detail::number(line, key, *out, what, error)) return std::nullopt;
   for (auto [key, out] : {std::pair{"renderer", &r.renderer}, std::pair{"gl_version", &r.glVersion}})
     if (auto it = line.find(key); it != line.end() && it->is_string()) *out = it->get<std::string>();
   return r;
+}
+
+/// Where the memory went, from the last {"memory":{...}} line of a windowed run with --frame-stats:
+/// each part's name with its size in MiB, in the game's order; empty when there is no such line.
+inline std::vector<std::pair<std::string, double>> parseMemoryBreakdown(std::string_view output) {
+  std::vector<std::pair<std::string, double>> parts;
+  const nlohmann::json line = detail::lastJsonLine(output, "{\"memory\"");
+  if (line.is_discarded() || !line.is_object() || !line.contains("memory") || !line.at("memory").is_object())
+    return parts;
+  for (const auto& [key, value] : line.at("memory").items()) {
+    if (!value.is_number()) continue;
+    const bool kb = key.size() > 3 && key.compare(key.size() - 3, 3, "_kb") == 0;
+    parts.emplace_back(kb ? key.substr(0, key.size() - 3) : key, value.get<double>() / (kb ? 1024.0 : 1024.0 * 1024.0));
+  }
+  return parts;
 }
 
 }  // namespace nn::bench

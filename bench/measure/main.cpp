@@ -15,12 +15,16 @@
 namespace {
 
 const char* const kUsage =
-    "usage: nn_measure --game GAME --bench NN_BENCH --out FILE [--frames N] [--starts N] [-- BENCHMARK ARGS]\n"
+    "usage: nn_measure --game GAME --bench NN_BENCH [--bare BARE_WINDOW] --out FILE [--frames N] [--starts N]\n"
+    "                  [--baseline-runs N] [--only SECTION] [-- BENCHMARK ARGS]\n"
     "  --game GAME     the release game executable\n"
     "  --bench NN_BENCH  the in-process benchmark program (arguments after -- go to it)\n"
+    "  --bare BARE_WINDOW  the bare window program the game is compared with\n"
     "  --out FILE      the JSON report (machine, figures, the benchmark program's results)\n"
     "  --frames N      frames of the windowed frame-time run (default 300)\n"
-    "  --starts N      starts per first-frame measurement, the median is reported (default 5)\n";
+    "  --starts N      starts per first-frame measurement, the median is reported (default 5)\n"
+    "  --baseline-runs N  alternating starts of the bare window and the game (default 9)\n"
+    "  --only SECTION  one part of the report: google, autoplay, windowed or baseline\n";
 
 bool positive(const std::string& text, long& out) {
   char* end = nullptr;
@@ -58,15 +62,26 @@ int main(int argc, char** argv) {
       o.game = value("--game");
     } else if (a == "--bench") {
       o.benchProgram = value("--bench");
+    } else if (a == "--only") {
+      o.only = value("--only");
+      if (o.only != "google" && o.only != "autoplay" && o.only != "windowed" && o.only != "baseline") {
+        std::fprintf(stderr, "nn_measure: --only expects google, autoplay, windowed or baseline, got '%s'\n%s",
+                     o.only.c_str(), kUsage);
+        return 2;
+      }
+    } else if (a == "--bare") {
+      o.bareWindow = value("--bare");
     } else if (a == "--out") {
       outFile = value("--out");
-    } else if (a == "--frames" || a == "--starts") {
+    } else if (a == "--frames" || a == "--starts" || a == "--baseline-runs") {
       if (!positive(value(a.c_str()), n)) {
         std::fprintf(stderr, "nn_measure: %s expects a whole number from 1 to 100000, got '%s'\n", a.c_str(), argv[i]);
         return 2;
       }
       if (a == "--frames")
         o.windowedFrames = n;
+      else if (a == "--baseline-runs")
+        o.baselineRuns = static_cast<int>(n);
       else
         o.startRuns = static_cast<int>(n);
     } else if (a == "-h" || a == "--help") {
@@ -92,19 +107,24 @@ int main(int argc, char** argv) {
   auto add = [&](std::vector<Figure> more) { figures.insert(figures.end(), more.begin(), more.end()); };
   nlohmann::json google;
   try {
+    auto section = [&](const char* name, const char* heading) {
+      const bool on = o.only.empty() || o.only == name;
+      if (on && heading) std::fputs(heading, stdout), std::fflush(stdout);
+      return on;
+    };
     // The in-process benchmarks first, while nothing else of ours runs.
-    std::vector<Figure> inProcess = nn::bench::runGoogleBenchmarks(o, google);
-    std::fputs("\nautoplay of all levels, headless ...\n", stdout);
-    std::fflush(stdout);
-    std::vector<Figure> autoplay = nn::bench::measureAutoplay(o);
-    std::fputs("windowed game on a virtual display ...\n", stdout);
-    std::fflush(stdout);
-    std::vector<Figure> windowed = nn::bench::measureWindowed(o, machine);
-    // The order of the report: speed, load and frame costs, memory, start-up, frame time.
-    add({autoplay.begin(), autoplay.end() - 1});
+    std::vector<Figure> inProcess, autoplay, windowed, baseline;
+    if (section("google", nullptr)) inProcess = nn::bench::runGoogleBenchmarks(o, google);
+    if (section("autoplay", "\nautoplay of all levels, headless ...\n")) autoplay = nn::bench::measureAutoplay(o);
+    if (section("windowed", "windowed game on a virtual display ...\n"))
+      windowed = nn::bench::measureWindowed(o, machine);
+    if (section("baseline", "the game against a bare window ...\n")) baseline = nn::bench::measureAgainstBareWindow(o);
+    // The order of the report: speed, load and frame costs, memory, start-up, frame time, the bare window.
+    if (!autoplay.empty()) add({autoplay.begin(), autoplay.end() - 1});
     add(inProcess);
-    add({autoplay.back()});
+    if (!autoplay.empty()) add({autoplay.back()});
     add(windowed);
+    add(baseline);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nn_measure: %s\n", e.what());
     std::filesystem::remove_all(o.workDir);

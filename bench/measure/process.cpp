@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -59,6 +60,21 @@ long anonKb(pid_t pid) {
   return 0;
 }
 
+// User + system time of every thread of the child from /proc/PID/stat; negative when it is gone.
+double cpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces; the fields after it are plain numbers.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)  // utime is field 14, stime 15
+    if (i >= 14) ticks += std::strtol(field.c_str(), nullptr, 10);
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -70,6 +86,14 @@ std::int64_t monotonicNs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::optional<double> cpuShare(const std::vector<CpuSample>& trace, double from, double to) {
+  auto first = std::find_if(trace.begin(), trace.end(), [&](const CpuSample& s) { return s.atSeconds >= from; });
+  auto last = std::find_if(trace.rbegin(), trace.rend(), [&](const CpuSample& s) { return s.atSeconds <= to; });
+  if (first == trace.end() || last == trace.rend() || last->atSeconds - first->atSeconds < (to - from) / 2)
+    return std::nullopt;
+  return (last->cpuSeconds - first->cpuSeconds) / (last->atSeconds - first->atSeconds);
 }
 
 std::string ChildResult::failure() const {
@@ -128,8 +152,12 @@ ChildResult runChild(const ChildSpec& job) {
       break;
     }
     if (job.sampleAnonMemory) r.maxAnonKb = std::max(r.maxAnonKb, anonKb(pid));
+    if (job.sampleCpu) {
+      const double at = static_cast<double>(monotonicNs() - r.startNs) / 1e9, cpu = cpuSecondsOf(pid);
+      if (cpu >= 0) r.cpuTrace.push_back({at, cpu});
+    }
     pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    const int waitMs = job.sampleAnonMemory ? 20 : 1000;
+    const int waitMs = job.sampleAnonMemory || job.sampleCpu ? 20 : 1000;
     if (::poll(fds, 3, static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, waitMs))) < 0 && errno != EINTR)
       break;
     if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {

@@ -24,6 +24,13 @@ struct ChildSpec {
   /// Reads the child's anonymous resident memory (heap and private mappings, without the mapped
   /// files of its libraries) every 20 ms.
   bool sampleAnonMemory = false;
+  /// Reads the child's CPU time (all its threads) every 20 ms into ChildResult::cpuTrace.
+  bool sampleCpu = false;
+};
+
+/// The child's CPU time (user + system, seconds) at a moment of its run (seconds since its start).
+struct CpuSample {
+  double atSeconds = 0, cpuSeconds = 0;
 };
 
 struct ChildResult {
@@ -41,6 +48,8 @@ struct ChildResult {
   /// Peak resident set size in kB, and the largest anonymous part sampled (0 without sampling).
   long maxRssKb = 0;
   long maxAnonKb = 0;
+  /// With sampleCpu, in time order.
+  std::vector<CpuSample> cpuTrace;
   /// monotonicNs() just before the child was created, and its wall time until reaped.
   std::int64_t startNs = 0;
   double wallSeconds = 0;
@@ -49,6 +58,10 @@ struct ChildResult {
   /// "exit status N", "killed by signal N", "timed out" or the start error.
   std::string failure() const;
 };
+
+/// CPU seconds per wall second over [fromSeconds, toSeconds] of a run, from the samples nearest
+/// inside it; nullopt when the trace does not cover that stretch.
+std::optional<double> cpuShare(const std::vector<CpuSample>& trace, double fromSeconds, double toSeconds);
 
 /// Runs a child to its end (or its time-out) and returns what it did.
 ChildResult runChild(const ChildSpec& job);

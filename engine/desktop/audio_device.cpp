@@ -56,10 +56,12 @@ std::unique_ptr<AudioDevice> AudioDevice::open(World& world) {
 }
 
 AudioDevice::~AudioDevice() {
-  // The device thread reads the mixer: close it before the mixer goes.
+  // The device thread reads the mixer: close it before the mixer goes. The audio subsystem itself
+  // stays up until the process ends: SDL's ALSA back end watches for new cards on a thread that
+  // sleeps in 100 ms steps and scans every card once more when told to stop, which made each quit
+  // wait about 0.1 s. Opening it again later only counts up SDL's reference.
   if (device_) SDL_CloseAudioDevice(device_);
   if (world_) world_->audio().setBackend(nullptr);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace nn::audio

@@ -20,6 +20,8 @@ class AudioDevice {
   ~AudioDevice();
   /// False when no device opened and sound is silent.
   bool hasDevice() const { return device_ != 0; }
+  /// Bytes of the clips synthesised so far.
+  size_t clipBytes() const { return mixer_->clips().bytes(); }
 
  private:
   AudioDevice() = default;

@@ -20,6 +20,10 @@ struct Noise {
 
 using Shape = std::function<float(float t, Noise& noise)>;
 
+// The cancel flag of the synthesizeClip call running on this thread, if any.
+thread_local const std::atomic<bool>* tCancel = nullptr;
+constexpr size_t kCancelCheck = 4096;
+
 size_t samplesFor(float seconds, int rate) {
   return static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate)));
 }
@@ -27,8 +31,13 @@ size_t samplesFor(float seconds, int rate) {
 std::vector<float> render(float seconds, int rate, std::uint32_t seed, const Shape& f) {
   std::vector<float> out(samplesFor(seconds, rate));
   Noise n{seed};
-  for (size_t i = 0; i < out.size(); ++i)
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (i % kCancelCheck == 0 && tCancel && tCancel->load(std::memory_order_relaxed)) {
+      out.resize(std::max<size_t>(i, 1));
+      return out;
+    }
     out[i] = std::clamp(f(static_cast<float>(i) / static_cast<float>(rate), n), -1.0f, 1.0f);
+  }
   // Short fades at both ends keep clicks out.
   const size_t fade = std::min(out.size() / 2, static_cast<size_t>(rate / 200));
   for (size_t i = 0; i < fade; ++i) {
@@ -131,7 +140,12 @@ std::vector<float> tone(int rate, float seconds, float pitch, std::uint32_t seed
 
 }  // namespace
 
-std::vector<float> synthesizeClip(const ClipRecipe& r, int rate) {
+std::vector<float> synthesizeClip(const ClipRecipe& r, int rate, const std::atomic<bool>* cancel) {
+  struct Scope {
+    const std::atomic<bool>* saved = tCancel;
+    explicit Scope(const std::atomic<bool>* c) { tCancel = c; }
+    ~Scope() { tCancel = saved; }
+  } scope(cancel);
   const float s = r.seconds;
   switch (r.kind) {
     case ClipKind::Tone:

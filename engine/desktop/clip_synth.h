@@ -2,6 +2,7 @@
 // Sound clips synthesised from noise and tones: nothing is read from sound files. A recipe names
 // one of the generators below and its settings; the game's recipes, by clip name, are data
 // (see clip_book.h).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,8 +46,10 @@ struct ClipRecipe {
   bool operator==(const ClipRecipe&) const = default;
 };
 
-/// Mono samples in -1..1 at `sampleRate` Hz; never empty. Safe to call from any thread.
-std::vector<float> synthesizeClip(const ClipRecipe& recipe, int sampleRate);
+/// Mono samples in -1..1 at `sampleRate` Hz; never empty. Safe to call from any thread. When
+/// `cancel` is given and turns true meanwhile, it returns early with a clip cut short, to be thrown
+/// away (a long clip takes a tenth of a second and more, which a quit should not wait for).
+std::vector<float> synthesizeClip(const ClipRecipe& recipe, int sampleRate, const std::atomic<bool>* cancel = nullptr);
 /// How many samples synthesizeClip(recipe, sampleRate) returns, without making them.
 size_t clipSampleCount(const ClipRecipe& recipe, int sampleRate);
 

@@ -53,15 +53,18 @@ void ClipTable::work() {
       if (slot.claimed) continue;
       slot.claimed = true;
     }
-    publish(slot, make(slot.name));
+    std::unique_ptr<const Clip> clip = make(slot.name, &stopping_);
+    // Cut short by the stop: nobody is left to ask for it.
+    if (stopping_.load(std::memory_order_acquire)) break;
+    publish(slot, std::move(clip));
   }
   std::lock_guard lock(mutex_);
   workerRunning_.store(false, std::memory_order_release);
   made_.notify_all();
 }
 
-std::unique_ptr<const Clip> ClipTable::make(const std::string& name) const {
-  const std::vector<float> samples = synthesizeClip(book_.recipe(name), rate_);
+std::unique_ptr<const Clip> ClipTable::make(const std::string& name, const std::atomic<bool>* cancel) const {
+  const std::vector<float> samples = synthesizeClip(book_.recipe(name), rate_, cancel);
   auto clip = std::make_unique<Clip>();
   clip->samples.resize(samples.size());
   for (size_t i = 0; i < samples.size(); ++i)
@@ -108,6 +111,15 @@ int ClipTable::indexOf(const std::string& name) const {
 
 float ClipTable::seconds(const std::string& name) const {
   return static_cast<float>(clipSampleCount(book_.recipe(name), rate_)) / static_cast<float>(rate_);
+}
+
+size_t ClipTable::bytes() const {
+  size_t n = 0;
+  for (const auto& slot : slots_)
+    if (const Clip* c = slot->ready.load(std::memory_order_acquire)) n += c->samples.capacity() * sizeof(std::int16_t);
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, clip] : extra_) n += clip->samples.capacity() * sizeof(std::int16_t);
+  return n;
 }
 
 size_t ClipTable::readyCount() const {

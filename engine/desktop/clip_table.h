@@ -26,7 +26,7 @@ class ClipTable {
  public:
   /// A table of the clips `book` has recipes for, none made yet.
   explicit ClipTable(int sampleRate, ClipBook book = {});
-  /// Stops the worker after the clip it has in hand and joins it.
+  /// Stops the worker, dropping the clip it has in hand, and joins it.
   ~ClipTable();
   ClipTable(const ClipTable&) = delete;
   ClipTable& operator=(const ClipTable&) = delete;
@@ -58,6 +58,8 @@ class ClipTable {
   /// Known clips made so far.
   size_t readyCount() const;
   size_t knownCount() const { return slots_.size(); }
+  /// Bytes of the samples of every clip made so far.
+  size_t bytes() const;
 
  private:
   struct Slot {
@@ -66,7 +68,7 @@ class ClipTable {
     std::unique_ptr<const Clip> clip;
     std::atomic<const Clip*> ready{nullptr};
   };
-  std::unique_ptr<const Clip> make(const std::string& name) const;
+  std::unique_ptr<const Clip> make(const std::string& name, const std::atomic<bool>* cancel = nullptr) const;
   void publish(Slot& slot, std::unique_ptr<const Clip> clip);
   void work();
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "engine/console/console.h"
 #include "engine/console/tokenizer.h"
@@ -17,15 +19,19 @@
 #include "engine/core/world.h"
 #include "engine/desktop/audio_device.h"
 #include "engine/desktop/font.h"
+#include "engine/desktop/frame_pacer.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
 #include "engine/desktop/key_names.h"
+#include "engine/desktop/memory_report.h"
 #include "engine/desktop/overlay_input.h"
 #include "engine/desktop/resolution_governor.h"
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/desktop/window_placement.h"
 #include "engine/desktop/window_presence.h"
+#include "engine/media/camera.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/host_views.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
@@ -34,6 +40,7 @@ namespace nn {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
 double secondsSince(SteadyClock::time_point t) { return std::chrono::duration<double>(SteadyClock::now() - t).count(); }
 
@@ -66,12 +73,21 @@ struct DesktopRuntime::Impl {
   SteadyClock::time_point frameStart = SteadyClock::now();
   int sleepTimeout = 0;
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
+  desktop::FramePacer pacer{SteadyClock::duration::zero()};
   std::vector<double> frameMs;
-  std::int64_t firstFrameNs = 0;
+  std::int64_t firstFrameNs = 0, firstSceneFrameNs = 0;
   // The player leaving the window for another application and coming back.
   desktop::WindowPresence presence;
   SteadyClock::time_point opened = SteadyClock::now();
   bool pausedByWindow = false;  // the window, not an ad or the console, sent the game away
+  // What the window shows now when no camera draws a scene: a frame that would draw the same
+  // interface at the same size again is not drawn (a still menu would otherwise keep the software
+  // rasteriser busy 60 times a second). `shown` is false once the window needs drawing anyway.
+  std::vector<UiDrawItem> shownItems;
+  int shownWidth = 0, shownHeight = 0;
+  bool shown = false;
+  // The heap and the parts counted apart from the scene, just before the first scene loaded.
+  size_t heapAtAttach = 0, grownApartAtAttach = 0;
 };
 
 DesktopRuntime::DesktopRuntime() : impl_(std::make_unique<Impl>()) {}
@@ -83,15 +99,20 @@ DesktopRuntime::~DesktopRuntime() {
   impl_->input.reset();
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  SDL_Quit();
+  // Not SDL_Quit: that would stop the audio subsystem too, which is left to the process's end.
+  SDL_QuitSubSystem(kSubsystems);
 }
 
 std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, std::string& error) {
+  // The fonts, sprites and surfaces need no context: they are baked on workers while SDL loads the
+  // display and the GL driver, which takes most of a start's time.
+  std::future<gfx::UiArtwork> uiArtwork = std::async(std::launch::async, gfx::UiArtwork::bake);
+  std::future<gfx::SceneArtwork> sceneArtwork = std::async(std::launch::async, gfx::SceneArtwork::bake);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_Init(kSubsystems) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless to run without one";
-    SDL_Quit();
+    SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
   // SDL falls back to drivers that show nothing; a player needs a real display unless one of
@@ -101,7 +122,7 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
   if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
     error = "no display to open a window on (SDL found only the '" + driver +
             "' video driver); use --headless to run without one";
-    SDL_Quit();
+    SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
   std::unique_ptr<DesktopRuntime> rt(new DesktopRuntime);
@@ -140,9 +161,22 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
     return nullptr;
   }
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  // A swap that waits for the display makes the pacer's sleep zero; one that does not (no vsync,
+  // a virtual display) would otherwise draw hundreds of frames a second nobody sees.
+  if (o.frameCap) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(im.window);
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    im.pacer = desktop::FramePacer(desktop::FramePacer::periodFor(hz));
+  }
+  // The window shows the backdrop at once instead of whatever lay under it while the game loads.
+  glClearColor(o.backdrop.r, o.backdrop.g, o.backdrop.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(im.window);
+  im.firstFrameNs = monotonicNs();
   try {
-    im.scene = std::make_unique<gfx::SceneRenderer>();
-    im.ui = std::make_unique<gfx::UiRenderer>();
+    im.scene = std::make_unique<gfx::SceneRenderer>(sceneArtwork.get());
+    im.ui = std::make_unique<gfx::UiRenderer>(uiArtwork.get());
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -174,6 +208,8 @@ void DesktopRuntime::attach(World& world) {
   world.ui().setTextMetrics(&im.ui->font(false), &im.ui->font(true));
   world.setRenderHook([this] { renderFrame(); });
   im.audio = audio::AudioDevice::open(world);
+  im.heapAtAttach = heapInUse();
+  im.grownApartAtAttach = physics::physicsHeapBytes() + im.audio->clipBytes() + im.scene->meshBytes();
 }
 
 void DesktopRuntime::restoreWindow() {
@@ -232,6 +268,7 @@ void DesktopRuntime::renderFrame() {
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED))
       rememberWindow();
+    if (e.type == SDL_WINDOWEVENT) im.shown = false;
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
       im.fullscreen = !im.fullscreen;
       SDL_SetWindowFullscreen(im.window, im.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -250,22 +287,29 @@ void DesktopRuntime::renderFrame() {
   applyDisplay();
   const int w = width(), h = height();
   if (w != world.app().screenWidth() || h != world.app().screenHeight()) world.app().setScreenSize(w, h);
-  drawWorld(w, h);
-  if (im.automaticScale) {
-    // The frame's whole work, drawing finished, against the display's refresh.
-    glFinish();
-    SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(im.window);
-    const double hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 60;
-    im.scene->setResolutionScale(im.governor.update(secondsSince(im.frameStart), hz));
+  std::vector<UiDrawItem> items = interfaceItems(w, h);
+  if (Camera::main(world) || !im.shown || w != im.shownWidth || h != im.shownHeight || items != im.shownItems) {
+    drawWorld(w, h, items);
+    if (im.automaticScale) {
+      // The frame's whole work, drawing finished, against the display's refresh.
+      glFinish();
+      SDL_DisplayMode mode{};
+      const int display = SDL_GetWindowDisplayIndex(im.window);
+      const double hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 60;
+      im.scene->setResolutionScale(im.governor.update(secondsSince(im.frameStart), hz));
+    }
+    SDL_GL_SwapWindow(im.window);
+    im.shownItems = std::move(items);
+    im.shownWidth = w, im.shownHeight = h;
+    im.shown = true;
   }
-  SDL_GL_SwapWindow(im.window);
-  if (!im.firstFrameNs) im.firstFrameNs = monotonicNs();
+  if (!im.firstSceneFrameNs && !world.activeScene().empty()) im.firstSceneFrameNs = monotonicNs();
 }
 
 void DesktopRuntime::applyDisplay() {
   Impl& im = *impl_;
   const DisplaySettings& d = im.world->app().display();
+  if (d.brightness != im.scene->brightness()) im.shown = false;
   im.scene->setBrightness(d.brightness);
   // Acted on when the setting changes (and on the first frame only towards fullscreen), so that
   // F11 and --fullscreen keep working beside it.
@@ -280,10 +324,9 @@ void DesktopRuntime::applyDisplay() {
   if (!automatic) im.scene->setResolutionScale(d.renderScale);
 }
 
-void DesktopRuntime::drawWorld(int w, int h) {
+std::vector<UiDrawItem> DesktopRuntime::interfaceItems(int w, int h) {
   Impl& im = *impl_;
   World& world = *im.world;
-  im.scene->draw(world, w, h);
   std::vector<UiDrawItem> items = world.ui().drawList();
   if (const HostViewLayer* views = world.findSystem<HostViewLayer>()) {
     std::vector<UiDrawItem> drawn = hostViewDrawList(views->views(), im.ui->font(false), im.ui->font(true));
@@ -294,13 +337,21 @@ void DesktopRuntime::drawWorld(int w, int h) {
         overlayCardDrawList(*cards->card(), w, h, im.ui->font(false), im.ui->font(true), cards->focused());
     items.insert(items.end(), std::make_move_iterator(card.begin()), std::make_move_iterator(card.end()));
   }
+  return items;
+}
+
+void DesktopRuntime::drawWorld(int w, int h, const std::vector<UiDrawItem>& items) {
+  Impl& im = *impl_;
+  im.scene->draw(*im.world, w, h);
   im.ui->draw(items, w, h);
 }
 
 gfx::PixelImage DesktopRuntime::capture() {
   Impl& im = *impl_;
   const int w = width(), h = height();
-  if (im.world) drawWorld(w, h);
+  if (im.world) drawWorld(w, h, interfaceItems(w, h));
+  // The back buffer now differs from what the window shows.
+  im.shown = false;
   glFinish();
   gfx::PixelImage image(w, h);
   std::vector<std::uint8_t> rows(image.rgba.size());
@@ -360,12 +411,31 @@ void DesktopRuntime::followPresence() {
 void DesktopRuntime::frameRealtime() {
   Impl& im = *impl_;
   followPresence();
+  if (const auto wait = im.pacer.waitBefore(SteadyClock::now()); wait > SteadyClock::duration::zero())
+    std::this_thread::sleep_for(wait);
   const double dt = std::clamp(secondsSince(im.lastFrame), 1e-4, 0.25);
   const auto start = SteadyClock::now();
   im.lastFrame = start;
   im.frameStart = start;
   im.world->frame(dt);
   im.frameMs.push_back(secondsSince(start) * 1000.0);
+}
+
+MemoryBreakdown DesktopRuntime::memory() const {
+  const Impl& im = *impl_;
+  MemoryBreakdown m;
+  m.textures = im.scene->textureBytes() + im.ui->textureBytes();
+  m.meshes = im.scene->meshBytes();
+  m.audio = im.audio ? im.audio->clipBytes() : 0;
+  m.fonts = im.ui->font(false).bytes() + im.ui->font(true).bytes();
+  m.physics = physics::physicsHeapBytes();
+  m.heap = heapInUse();
+  const size_t grownApart =
+      m.physics + m.audio + m.meshes - std::min(im.grownApartAtAttach, m.physics + m.audio + m.meshes);
+  const size_t grown = m.heap > im.heapAtAttach ? m.heap - im.heapAtAttach : 0;
+  m.scene = grown > grownApart ? grown - grownApart : 0;
+  readResidentSet(m);
+  return m;
 }
 
 void DesktopRuntime::addCommands(Console& console) {
@@ -440,13 +510,15 @@ int DesktopRuntime::run(Console& console, const DesktopRunOptions& o) {
   if (o.frameStats && o.replies) {
     FrameTimeSummary stats = summarizeFrameTimes(im.frameMs);
     stats.firstFrameNs = im.firstFrameNs;
+    stats.firstSceneFrameNs = im.firstSceneFrameNs;
+    stats.endNs = monotonicNs();
     auto glText = [](GLenum name) {
       const GLubyte* text = glGetString(name);
       return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
     };
     stats.renderer = glText(GL_RENDERER);
     stats.glVersion = glText(GL_VERSION);
-    *o.replies << frameStatsLine(stats) << '\n' << std::flush;
+    *o.replies << frameStatsLine(stats) << '\n' << memoryLine(memory()) << '\n' << std::flush;
   }
   if (!world.quitting()) world.quit();
   return failed ? 1 : 0;

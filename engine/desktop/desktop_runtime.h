@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/desktop/pixels.h"
 
 namespace nn {
 
 class World;
 class Console;
+struct UiDrawItem;
+struct MemoryBreakdown;
 
 struct DesktopOptions {
   /// The window's title; the game names itself.
@@ -28,6 +31,11 @@ struct DesktopOptions {
   bool fullscreen = false;
   /// Wait for the display's refresh at each frame.
   bool vsync = true;
+  /// Sleep between frames so they come no faster than the display's refresh (60 Hz when unknown),
+  /// for when the swap does not wait; off, frames run as fast as they can (benchmarks).
+  bool frameCap = true;
+  /// What the window shows from the moment it opens until the first scene draws over it.
+  Color backdrop{0, 0, 0, 1};
 };
 
 struct DesktopRunOptions {
@@ -69,6 +77,8 @@ class DesktopRuntime {
   gfx::PixelImage capture();
   /// capture() written as a PNG; false with `error` when it cannot be written.
   bool screenshot(const std::filesystem::path& file, std::string& error);
+  /// Where the memory goes now (attached; printed with the frame statistics).
+  MemoryBreakdown memory() const;
   /// Drawable size in pixels.
   int width() const;
   int height() const;
@@ -79,8 +89,10 @@ class DesktopRuntime {
   void renderFrame();
   /// Takes up the application's display settings (brightness, fullscreen, scene resolution).
   void applyDisplay();
-  /// The scene, the interface and any overlay card over it.
-  void drawWorld(int width, int height);
+  /// The interface's draw list with any overlay card over it.
+  std::vector<UiDrawItem> interfaceItems(int width, int height);
+  /// The scene, then `items` over it.
+  void drawWorld(int width, int height, const std::vector<UiDrawItem>& items);
   void frameRealtime();
   /// Puts the window where the preference store remembers it, kept on a screen that exists.
   void restoreWindow();

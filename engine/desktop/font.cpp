@@ -123,6 +123,8 @@ PixelImage FontAtlas::atlas() const {
   return image;
 }
 
+size_t FontAtlas::bytes() const { return coverage_.capacity() + sizeof(Impl); }
+
 float FontAtlas::lineHeight(float fontPx) const {
   const Impl& f = *impl_;
   return (f.ascent - f.descent + f.gap) * fontPx / f.bakePx;

@@ -35,6 +35,8 @@ class FontAtlas : public TextMetrics {
   PixelImage atlas() const;
   float advance(char32_t codepoint, float fontPx) const override;
   float lineHeight(float fontPx) const override;
+  /// Bytes this font keeps: its glyph coverage and metrics.
+  size_t bytes() const;
   /// Advance width of `text` (UTF-8, one line) at `fontPx` pixels.
   float measure(const std::string& text, float fontPx) const;
   /// The glyph quads of `lines` placed in `rect`, one below the other. Characters the font lacks

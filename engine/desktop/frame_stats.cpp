@@ -29,6 +29,8 @@ std::string frameStatsLine(const FrameTimeSummary& s) {
   j["p99_ms"] = s.p99Ms;
   j["max_ms"] = s.maxMs;
   if (s.firstFrameNs) j["first_frame_monotonic_ns"] = s.firstFrameNs;
+  if (s.firstSceneFrameNs) j["first_scene_frame_monotonic_ns"] = s.firstSceneFrameNs;
+  if (s.endNs) j["end_monotonic_ns"] = s.endNs;
   if (!s.renderer.empty()) j["renderer"] = s.renderer;
   if (!s.glVersion.empty()) j["gl_version"] = s.glVersion;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);  // driver strings may not be UTF-8

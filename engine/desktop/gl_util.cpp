@@ -89,6 +89,30 @@ void GpuMesh::upload(const MeshData& data) {
   count = static_cast<GLsizei>(data.indices.size());
 }
 
+size_t textureBytes(GLuint t) {
+  if (!t) return 0;
+  GLint w = 0, h = 0, levels = 0;
+  glBindTexture(GL_TEXTURE_2D, t);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levels);
+  const size_t first = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  return levels > 0 ? first * 4 / 3 : first;
+}
+
+size_t GpuMesh::bytes() const {
+  size_t n = 0;
+  for (GLuint b : {vbo, ibo}) {
+    if (!b) continue;
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, b);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    n += static_cast<size_t>(size);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return n;
+}
+
 void GpuMesh::draw() const {
   glBindVertexArray(vao);
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);

@@ -11,6 +11,9 @@ namespace nn::gfx {
 
 /// Compiles and links a program; throws std::runtime_error with the driver's log on failure.
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+/// Bytes the driver holds for texture `t` (RGBA8): its first level, plus a third for the smaller
+/// levels when it has them.
+size_t textureBytes(GLuint t);
 /// A texture of `image` (rows from the top become t = 0 upwards), repeating and mipmapped when asked.
 GLuint uploadTexture(const PixelImage& image, bool repeat, bool mipmaps);
 
@@ -20,6 +23,8 @@ struct GpuMesh {
   GLsizei count = 0;
   void upload(const MeshData& data);
   void draw() const;
+  /// Bytes of its vertex and index buffers.
+  size_t bytes() const;
   void release();
 };
 

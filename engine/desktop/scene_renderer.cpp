@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -107,10 +108,19 @@ struct SceneRenderer::Impl {
     return sphere;
   }
 
+  // Baked surfaces not uploaded yet.
+  std::map<std::string, PixelImage> baked;
+
   GLuint texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
-    auto image = makeSurfaceTexture(name);
+    std::optional<PixelImage> image;
+    if (auto b = baked.find(name); b != baked.end()) {
+      image = std::move(b->second);
+      baked.erase(b);
+    } else {
+      image = makeSurfaceTexture(name);
+    }
     if (!image) return texture("white");
     const GLuint t = uploadTexture(*image, true, true);
     // One mip level per pixel halves the texture reads; the surfaces are noisy enough to hide it.
@@ -120,8 +130,24 @@ struct SceneRenderer::Impl {
   }
 };
 
-SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
+SceneArtwork SceneArtwork::bake() {
+  SceneArtwork art;
+  for (const std::string& name : surfaceTextureNames())
+    if (auto image = makeSurfaceTexture(name)) art.surfaces.emplace(name, std::move(*image));
+  // Interface sprites point along +x; the floor decal walks along the image's rows, toes first.
+  const PixelImage print = generateSprite("footprint", 64)->image;
+  art.footprint = PixelImage(print.height, print.width);
+  for (int y = 0; y < art.footprint.height; ++y)
+    for (int x = 0; x < art.footprint.width; ++x)
+      std::copy_n(print.at(print.width - 1 - y, x), 4, art.footprint.at(x, y));
+  return art;
+}
+
+SceneRenderer::SceneRenderer() : SceneRenderer(SceneArtwork::bake()) {}
+
+SceneRenderer::SceneRenderer(SceneArtwork artwork) : impl_(std::make_unique<Impl>()) {
   Impl& im = *impl_;
+  im.baked = std::move(artwork.surfaces);
   im.lit[0].build(false);
   im.lit[1].build(true);
   im.outline = buildProgram(outlineVertexShader(), outlineFragmentShader(), "outline");
@@ -145,12 +171,22 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
   im.gem.upload(makeSphere(4, 2));
   im.mark.upload(makePlane());
   for (const std::string& name : surfaceTextureNames()) im.texture(name);
-  // Interface sprites point along +x; the floor decal walks along the image's rows, toes first.
-  const PixelImage print = generateSprite("footprint", 64)->image;
-  PixelImage decal(print.height, print.width);
-  for (int y = 0; y < decal.height; ++y)
-    for (int x = 0; x < decal.width; ++x) std::copy_n(print.at(print.width - 1 - y, x), 4, decal.at(x, y));
-  im.footprint = uploadTexture(decal, false, true);
+  im.footprint = uploadTexture(artwork.footprint, false, true);
+}
+
+size_t SceneRenderer::textureBytes() const {
+  size_t n = gfx::textureBytes(impl_->footprint);
+  for (const auto& [name, t] : impl_->textures) n += gfx::textureBytes(t);
+  return n;
+}
+
+size_t SceneRenderer::meshBytes() const {
+  const Impl& im = *impl_;
+  size_t n = 0;
+  for (const GpuMesh* m : {&im.sphere, &im.cylinder, &im.gem, &im.mark}) n += m->bytes();
+  for (const auto& [key, mesh] : im.boxes) n += mesh.bytes();
+  for (const auto& [key, mesh] : im.capsules) n += mesh.bytes();
+  return n;
 }
 
 SceneRenderer::~SceneRenderer() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/desktop/pixels.h"
 
 namespace nn {
 class World;
@@ -37,10 +38,22 @@ struct SceneStats {
   int width = 0, height = 0;
 };
 
+/// The generated surface images the scene is drawn with, made on the CPU alone so that any thread
+/// can bake them while the window and the driver come up.
+struct SceneArtwork {
+  std::map<std::string, PixelImage> surfaces;
+  /// The footprint decal, toes first along its rows.
+  PixelImage footprint;
+
+  static SceneArtwork bake();
+};
+
 class SceneRenderer {
  public:
   /// Compiles the shaders and makes the meshes and textures; throws std::runtime_error on a driver failure.
   SceneRenderer();
+  /// As above with the surface images baked beforehand (SceneArtwork::bake).
+  explicit SceneRenderer(SceneArtwork artwork);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -53,8 +66,12 @@ class SceneRenderer {
   float resolutionScale() const { return resolutionScale_; }
   /// The tone curve of the picture (DisplaySettings::brightness); takes effect at the next draw.
   void setBrightness(float brightness) { brightness_ = brightness; }
+  float brightness() const { return brightness_; }
   Atmosphere& atmosphere() { return atmosphere_; }
   const SceneStats& stats() const { return stats_; }
+  /// Bytes the driver holds for the scene's textures and for its meshes.
+  size_t textureBytes() const;
+  size_t meshBytes() const;
 
  private:
   void drawScene(World& world, const Camera& camera);

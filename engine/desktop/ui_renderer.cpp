@@ -205,20 +205,25 @@ struct UiRenderer::Impl {
   }
 };
 
-UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
-  Impl& im = *impl_;
+UiArtwork::UiArtwork() = default;
+UiArtwork::~UiArtwork() = default;
+UiArtwork::UiArtwork(UiArtwork&&) noexcept = default;
+UiArtwork& UiArtwork::operator=(UiArtwork&&) noexcept = default;
+
+UiArtwork UiArtwork::bake() {
+  UiArtwork art;
   for (bool isBold : {false, true}) {
     auto file = findSystemFont(isBold);
     if (!file) file = findSystemFont(false);
     if (!file) throw std::runtime_error("no interface font: install the fonts-dejavu-core package or set NN_FONT");
     std::string error;
-    auto atlas = FontAtlas::load(*file, kBakePx, error);
-    if (!atlas) throw std::runtime_error(error);
-    (isBold ? im.bold : im.regular) = std::move(atlas);
+    auto font = FontAtlas::load(*file, kBakePx, error);
+    if (!font) throw std::runtime_error(error);
+    (isBold ? art.bold : art.regular) = std::move(font);
   }
   AtlasBuilder builder;
-  const int regularIndex = builder.add(im.regular->atlas());
-  const int boldIndex = builder.add(im.bold->atlas());
+  const int regularIndex = builder.add(art.regular->atlas());
+  const int boldIndex = builder.add(art.bold->atlas());
   std::vector<std::pair<std::string, int>> firstLevel;
   for (const std::string& name : generatedSpriteNames()) {
     std::optional<Sprite> made = generateSprite(name, kSpritePx);
@@ -230,15 +235,31 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
     }
     made->image = PixelImage();
     firstLevel.emplace_back(name, first);
-    im.sprites[name].shape = std::move(*made);
+    art.sprites[name].shape = std::move(*made);
   }
   std::vector<AtlasSlot> slots;
-  const PixelImage atlas = builder.pack(kAtlasWidth, slots);
-  im.regularSlot = slots[static_cast<size_t>(regularIndex)];
-  im.boldSlot = slots[static_cast<size_t>(boldIndex)];
+  art.atlas = builder.pack(kAtlasWidth, slots);
+  art.regularSlot = slots[static_cast<size_t>(regularIndex)];
+  art.boldSlot = slots[static_cast<size_t>(boldIndex)];
   for (const auto& [name, first] : firstLevel)
-    for (int k = 0; k < kSpriteLevels; ++k) im.sprites[name].levels[k] = slots[static_cast<size_t>(first + k)];
-  im.atlas = uploadBlueFirst(atlas);
+    art.sprites[name].levels.assign(slots.begin() + first, slots.begin() + first + kSpriteLevels);
+  return art;
+}
+
+UiRenderer::UiRenderer() : UiRenderer(UiArtwork::bake()) {}
+
+UiRenderer::UiRenderer(UiArtwork art) : impl_(std::make_unique<Impl>()) {
+  Impl& im = *impl_;
+  im.regular = std::move(art.regular);
+  im.bold = std::move(art.bold);
+  im.regularSlot = art.regularSlot;
+  im.boldSlot = art.boldSlot;
+  for (auto& [name, made] : art.sprites) {
+    Impl::Loaded& loaded = im.sprites[name];
+    loaded.shape = std::move(made.shape);
+    std::copy_n(made.levels.begin(), kSpriteLevels, loaded.levels);
+  }
+  im.atlas = uploadBlueFirst(std::move(art.atlas));
 
   im.textured = buildProgram(kUiVs, kUiFs, "interface");
   im.flat = buildProgram(kUiVs, kFlatFs, "interface flat");
@@ -266,6 +287,8 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &im.vao);
   glDeleteTextures(1, &im.atlas);
 }
+
+size_t UiRenderer::textureBytes() const { return gfx::textureBytes(impl_->atlas); }
 
 const FontAtlas& UiRenderer::font(bool bold) const { return bold ? *impl_->bold : *impl_->regular; }
 

@@ -5,12 +5,47 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/physics/physics_internal.h"
 
 namespace nn::physics {
+namespace {
+
+// Bullet's allocations pass through here, each with its size in front, so that what it holds can
+// be told. Installed before main, when Bullet has allocated nothing yet, and never changed.
+std::atomic<size_t> gPhysicsBytes{0};
+constexpr size_t kSizeHeader = 16;  // keeps malloc's alignment for what follows
+
+void* countedAlloc(size_t size) {
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kSizeHeader));
+  if (!block) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  gPhysicsBytes.fetch_add(size, std::memory_order_relaxed);
+  return block + kSizeHeader;
+}
+
+void countedFree(void* p) {
+  if (!p) return;
+  unsigned char* block = static_cast<unsigned char*>(p) - kSizeHeader;
+  size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  gPhysicsBytes.fetch_sub(size, std::memory_order_relaxed);
+  std::free(block);
+}
+
+const bool gCounting = [] {
+  btAlignedAllocSetCustom(countedAlloc, countedFree);
+  return true;
+}();
+
+}  // namespace
+
+size_t physicsHeapBytes() { return gCounting ? gPhysicsBytes.load(std::memory_order_relaxed) : 0; }
 
 namespace detail {
 

@@ -73,6 +73,10 @@ struct ContactEvent {
   Vec3 point, normal;  // world space; an exit repeats the last known contact
 };
 
+/// Bytes the physics engine holds on the heap now, over every world of the process (for the
+/// memory breakdown of the benchmarks).
+size_t physicsHeapBytes();
+
 class PhysicsWorld {
  public:
   PhysicsWorld();

@@ -57,6 +57,8 @@ struct UiDrawItem {
   Vec2 backdropPadding;
   /// sortOrder of the canvas layer the item belongs to.
   int sortOrder = 0;
+
+  friend bool operator==(const UiDrawItem&, const UiDrawItem&) = default;
 };
 
 class UiSystem : public WorldSystem {

@@ -55,7 +55,7 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   const std::string out =
       "[info] no audio device, playing silently\n"
       R"({"frames":300,"median_ms":52.5,"p90_ms":55,"p99_ms":61.25,"max_ms":70,"first_frame_monotonic_ns":9318460210761,)"
-      R"x("renderer":"llvmpipe (LLVM 15.0.6, 256 bits)","gl_version":"4.5 (Core Profile) Mesa 22.3.6"})x"
+      R"x("first_scene_frame_monotonic_ns":9318530210761,"end_monotonic_ns":9323530210761,"renderer":"llvmpipe (LLVM 15.0.6, 256 bits)","gl_version":"4.5 (Core Profile) Mesa 22.3.6"})x"
       "\n";
   std::string error;
   auto s = parseWindowedStats(out, error);
@@ -64,6 +64,8 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   EXPECT_DOUBLE_EQ(s->medianMs, 52.5);
   EXPECT_DOUBLE_EQ(s->p99Ms, 61.25);
   EXPECT_EQ(s->firstFrameNs, 9318460210761);
+  EXPECT_EQ(s->firstSceneFrameNs, 9318530210761);
+  EXPECT_EQ(s->endNs, 9323530210761);
   EXPECT_EQ(s->renderer, "llvmpipe (LLVM 15.0.6, 256 bits)");
   EXPECT_EQ(s->glVersion, "4.5 (Core Profile) Mesa 22.3.6");
 
@@ -71,12 +73,26 @@ TEST(WindowedStatsLine, ReadsPercentilesFirstFrameAndRenderer) {
   s = parseWindowedStats(R"({"frames":2,"median_ms":2.0,"p90_ms":4.0,"p99_ms":4.0,"max_ms":4.0})", error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->firstFrameNs, 0);
+  EXPECT_EQ(s->firstSceneFrameNs, 0);
+  EXPECT_EQ(s->endNs, 0);
   EXPECT_EQ(s->renderer, "");
 
   EXPECT_FALSE(parseWindowedStats("{\"frames\":2,\"median_ms\":2.0}\n", error));
   EXPECT_NE(error.find("\"p99_ms\""), std::string::npos) << error;
   EXPECT_FALSE(parseWindowedStats("[info] nothing drawn\n", error));
   EXPECT_NE(error.find("no frame statistics"), std::string::npos) << error;
+}
+
+TEST(MemoryLine, PartsInMebibytesFromBytesAndKilobytes) {
+  const std::string out =
+      "{\"frames\":1,\"median_ms\":1,\"p99_ms\":1}\n"
+      R"({"memory":{"textures":3145728,"scene":0,"rss_kb":2048,"name":"not a size"}})"
+      "\n";
+  const auto parts = parseMemoryBreakdown(out);
+  const std::vector<std::pair<std::string, double>> want = {{"rss", 2}, {"scene", 0}, {"textures", 3}};
+  EXPECT_EQ(parts, want);
+  EXPECT_TRUE(parseMemoryBreakdown("{\"frames\":1}\n").empty()) << "an older game prints no memory line";
+  EXPECT_TRUE(parseMemoryBreakdown(R"({"memory":[1,2]})").empty());
 }
 
 }  // namespace

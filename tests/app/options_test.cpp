@@ -18,10 +18,10 @@ const EnvLookup kHome = fakeEnv({{"HOME", "/home/ann"}});
 
 TEST(AppOptions, ReadsEveryOption) {
   std::string error;
-  auto o =
-      parseOptions({"--headless", "--script", "run.txt", "--scene", "Main Menu", "--level=4", "--data-dir", "/tmp/d",
-                    "--seed", "18446744073709551615", "--network", "carrier", "--fps=30", "--ads-config", "ads.json"},
-                   kHome, error);
+  auto o = parseOptions(
+      {"--headless", "--script", "run.txt", "--scene", "Main Menu", "--level=4", "--data-dir", "/tmp/d", "--seed",
+       "18446744073709551615", "--network", "carrier", "--fps=30", "--ads-config", "ads.json", "--no-frame-cap"},
+      kHome, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->script, "run.txt");
@@ -33,6 +33,7 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o->network, Reachability::CarrierData);
   EXPECT_EQ(o->fps, 30);
   EXPECT_EQ(o->adsConfig, "ads.json");
+  EXPECT_FALSE(o->frameCap);
 }
 
 TEST(AppOptions, Defaults) {
@@ -48,6 +49,7 @@ TEST(AppOptions, Defaults) {
   EXPECT_EQ(o->network, Reachability::LocalAreaNetwork);
   EXPECT_EQ(o->fps, 60);
   EXPECT_TRUE(o->adsConfig.empty());
+  EXPECT_TRUE(o->frameCap);
   EXPECT_EQ(o->assetsDir, NN_ASSETS_DIR);
 }
 
@@ -192,7 +194,7 @@ TEST(AppOptions, UsageNamesEveryOption) {
   std::string text = usageText();
   for (const char* option :
        {"--headless", "--script", "--scene", "--level", "--data-dir", "--seed", "--network", "--ads-config", "--fps",
-        "--help", "--autoplay", "--levels", "--remote-config", "--collector"})
+        "--help", "--autoplay", "--levels", "--remote-config", "--collector", "--no-frame-cap"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

@@ -66,6 +66,17 @@ TEST(SynthesisedClips, LengthIsKnownWithoutMakingThem) {
     }
 }
 
+TEST(SynthesisedClips, ACancelStopsAClipShortAndOnlyWhenSet) {
+  const ClipRecipe music = recipeOf("background_music");
+  const std::atomic<bool> go{false}, stop{true};
+  EXPECT_EQ(synthesizeClip(music, kRate, &go), synthesizeClip(music, kRate)) << "an unset flag changes nothing";
+  const std::vector<float> cut = synthesizeClip(music, kRate, &stop);
+  EXPECT_FALSE(cut.empty());
+  EXPECT_LT(cut.size(), clipSampleCount(music, kRate) / 100);
+  // The flag belongs to that one call: the next one on this thread runs in full.
+  EXPECT_EQ(synthesizeClip(music, kRate).size(), clipSampleCount(music, kRate));
+}
+
 TEST(Mixer, VolumeScalesAndOneShotsOverlap) {
   Mixer m(kRate, gameClips());
   m.start(1, "baby_cry", 1.0f, false);
