@@ -36,7 +36,14 @@ out vec2 vUv;
 out vec3 vLit;   // albedo times the light, before the texture
 out vec3 vAdd;   // emission and fog, added after it
 out float vFog;
+// A beam of light cut to a pattern (light through a window): world to (u, v, depth) of the beam.
+uniform mat4 uBeamMatrix;
+uniform vec3 uBeamDir, uBeamColor;
+out vec3 vBeam;
+out vec3 vBeamLit;
 #ifdef PIXEL_LIGHT
+uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates and depth
+out vec4 vShadow;
 uniform vec3 uPixelPos, uPixelColor;
 uniform mat3 uPixelFrame;  // world to the spot's frame: x right, y up, z along the beam
 uniform vec4 uPixelParams;
@@ -57,7 +64,10 @@ void main() {
   float fd = uFogDensity * length(uCamera - w.xyz);
   vFog = exp(-fd * fd);
   vAdd = mix(uFogColor, uEmission, vFog);
+  vBeam = (uBeamMatrix * w).xyz;
+  vBeamLit = uColor.rgb * uBeamColor * max(dot(n, -uBeamDir), 0.0);
 #ifdef PIXEL_LIGHT
+  vShadow = uShadowMatrix * w;
   vec3 d = w.xyz - uPixelPos;
   vSpot = uPixelFrame * d;
   // Distance and facing change slowly across a surface; only the cone's edge needs pixels.
@@ -73,18 +83,28 @@ in vec2 vUv;
 in vec3 vLit;
 in vec3 vAdd;
 in float vFog;
+in vec3 vBeam;
+in vec3 vBeamLit;
+uniform sampler2D uBeamPattern;
 #ifdef PIXEL_LIGHT
 in vec3 vSpot;
 in vec3 vSpotLit;
+in vec4 vShadow;
 uniform vec2 uCone;  // tangent of the outer half angle, 1 / (outer - inner tangent)
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 #endif
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec3 lit = vLit;
+  // The pattern's border is dark, so only the depth along the beam needs a test.
+  float along = step(0.0, vBeam.z) * step(vBeam.z, 1.0) * (1.0 - 0.6 * vBeam.z);
+  lit += vBeamLit * (texture(uBeamPattern, vBeam.xy).r * along);
 #ifdef PIXEL_LIGHT
   float r = length(vSpot.xy) / max(vSpot.z, 1e-4);
-  lit += vSpotLit * (clamp((uCone.x - r) * uCone.y, 0.0, 1.0) * step(0.0, vSpot.z));
+  float lightShare = mix(1.0, textureProj(uShadowMap, vShadow), uShadowOn);
+  lit += vSpotLit * (clamp((uCone.x - r) * uCone.y, 0.0, 1.0) * step(0.0, vSpot.z) * lightShare);
 #endif
   vec3 c = texture(uTexture, vUv).rgb * lit;
   // A soft shoulder above 0.8, so a light up close stops short of flat white.
@@ -128,6 +148,46 @@ const char* outlineFragmentShader() {
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() { fragColor = uColor; })";
+}
+
+const char* depthVertexShader() {
+  return R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel, uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); })";
+}
+
+const char* depthFragmentShader() {
+  return R"(#version 330 core
+void main() {})";
+}
+
+const char* overlayVertexShader() {
+  return R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+out vec2 vPos;
+void main() {
+  vPos = aPos;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+})";
+}
+
+const char* overlayFragmentShader() {
+  return R"(#version 330 core
+in vec2 vPos;
+uniform vec4 uEdgeColor;  // rgb, and how far the edges close in (0..1)
+uniform vec4 uWashColor;  // rgb, and its share over the whole view
+out vec4 fragColor;
+void main() {
+  float reach = uEdgeColor.a;
+  // The clear middle shrinks as the edges close in; the edge itself is never quite opaque.
+  float edge = smoothstep(1.2 - 0.9 * reach, 1.5 - 0.6 * reach, length(vPos * vec2(1.0, 0.85))) *
+               min(reach * 1.5, 0.95);
+  // The wash first, the edges over it, as one blend.
+  float w = uWashColor.a, a = 1.0 - (1.0 - w) * (1.0 - edge);
+  vec3 c = (uWashColor.rgb * (w * (1.0 - edge)) + uEdgeColor.rgb * edge) / max(a, 1e-4);
+  fragColor = vec4(c, a);
+})";
 }
 
 const char* decalVertexShader() {
