@@ -97,7 +97,8 @@ BeamData beamOf(const Light& l, Vec3 eye) {
   b.dir = dir;
   b.color = Vec3{l.color.r, l.color.g, l.color.b} * l.intensity;
   b.pattern = l.pattern;
-  b.weight = l.intensity / (1 + distance(pos, eye));
+  // Judged by where it falls, not by its window: the beam lighting the room the eye is in wins.
+  b.weight = l.intensity / (1 + distance(pos + dir * (range * 0.4f), eye));
   return b;
 }
 
@@ -312,7 +313,7 @@ void SceneRenderer::gatherLights(World& world, Vec3 eye) {
   }
   std::sort(lights.begin(), lights.end(), [](const LightData& a, const LightData& b) { return a.weight > b.weight; });
   if (lights.size() > kMaxLights) lights.resize(kMaxLights);
-  // One beam a frame, the nearest: a flash through the window of the room the player is in.
+  // One beam a frame, the one falling nearest: a flash through the window of the player's room.
   std::sort(im.beams.begin(), im.beams.end(), [](const BeamData& a, const BeamData& b) { return a.weight > b.weight; });
 }
 
