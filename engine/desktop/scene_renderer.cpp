@@ -24,6 +24,15 @@
 #include "engine/media/outline.h"
 
 namespace nn::gfx {
+// A directional light cut to a pattern: a beam through a frame at its position.
+struct BeamData {
+  Mat4 toBeam;  // world to (u, v, depth along the beam / range)
+  Vec3 pos, dir, color;
+  float reach;  // from its position to the far corner of the beam
+  LightPattern pattern;
+  float weight;
+};
+
 namespace {
 
 constexpr int kMaxLights = 32;
@@ -44,22 +53,17 @@ struct LightData {
   bool castShadows;
 };
 
-// A directional light cut to a pattern: a beam through a frame at its position.
-struct BeamData {
-  Mat4 toBeam;  // world to (u, v, depth along the beam / range)
-  Vec3 dir, color;
-  LightPattern pattern;
-  float weight;
-};
-
 // Texture units beside the surface's (0).
 constexpr int kBeamUnit = 1, kShadowUnit = 2;
+// Shapes further than this from the shadowed light, or smaller than kShadowMinRadius, cast no
+// shadow: the light is faint out there, and the map's pixels are too coarse for the small ones.
+constexpr float kShadowReach = 7.0f, kShadowMinRadius = 0.06f;
 
 struct LitProgram {
   GLuint id = 0;
   GLint model, normal, viewProj, color, emission, ambient, fogColor, camera, fogDensity, tiling, worldUv, lightCount,
       texture, lightPos, lightDir, lightColor, lightParams, pixelPos, pixelFrame, pixelColor, pixelParams, cone;
-  GLint beamMatrix, beamDir, beamColor, beamPattern, shadowMatrix, shadowMap, shadowOn;
+  GLint shadowMatrix, shadowMap, shadowOn;
   // The lights last given to this program (uniforms belong to a program), to skip repeats.
   int lastMask = -1, lastPixel = -2;
 
@@ -73,8 +77,7 @@ struct LitProgram {
     texture = at("uTexture"), lightPos = at("uLightPos"), lightDir = at("uLightDir"), lightColor = at("uLightColor");
     lightParams = at("uLightParams"), pixelPos = at("uPixelPos"), pixelFrame = at("uPixelFrame");
     pixelColor = at("uPixelColor"), pixelParams = at("uPixelParams"), cone = at("uCone");
-    beamMatrix = at("uBeamMatrix"), beamDir = at("uBeamDir"), beamColor = at("uBeamColor");
-    beamPattern = at("uBeamPattern"), shadowMatrix = at("uShadowMatrix"), shadowMap = at("uShadowMap");
+    shadowMatrix = at("uShadowMatrix"), shadowMap = at("uShadowMap");
     shadowOn = at("uShadowOn");
   }
 };
@@ -94,7 +97,9 @@ BeamData beamOf(const Light& l, Vec3 eye) {
     b.toBeam.at(r, 2) = rows[r].z;
     b.toBeam.at(r, 3) = offset[r] - dot(rows[r], pos);
   }
+  b.pos = pos;
   b.dir = dir;
+  b.reach = std::sqrt(range * range + 0.25f * (w * w + h * h));
   b.color = Vec3{l.color.r, l.color.g, l.color.b} * l.intensity;
   b.pattern = l.pattern;
   // Judged by where it falls, not by its window: the beam lighting the room the eye is in wins.
@@ -127,6 +132,11 @@ struct SceneRenderer::Impl {
   std::map<LightPattern, GLuint> patterns;
   GLuint overlay = 0, overlayVao = 0, overlayVbo = 0;
   GLint ovEdge = -1, ovWash = -1;
+  GLuint beam = 0;
+  GLint bmModel = -1, bmNormal = -1, bmViewProj = -1, bmMatrix = -1, bmCamera = -1, bmDir = -1, bmColor = -1,
+        bmLight = -1, bmFog = -1, bmTiling = -1, bmWorldUv = -1;
+  GpuMesh plainBox;  // one cell a face: depth needs no points for lighting
+  std::vector<Shape> casters;
 
   GLuint pattern(LightPattern p) {
     auto it = patterns.find(p);
@@ -216,11 +226,25 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
   im.shadow = std::make_unique<ShadowMap>();
   for (LitProgram& p : im.lit) {
     glUseProgram(p.id);
-    glUniform1i(p.beamPattern, kBeamUnit);
     glUniform1i(p.shadowMap, kShadowUnit);
   }
-  im.pattern(LightPattern::None);
   im.pattern(LightPattern::Panes);
+  im.plainBox.upload(makeBox(1, 1, 1));
+  im.beam = buildProgram(beamVertexShader(), beamFragmentShader(), "beam");
+  im.bmModel = at(im.beam, "uModel");
+  im.bmNormal = at(im.beam, "uNormal");
+  im.bmViewProj = at(im.beam, "uViewProj");
+  im.bmMatrix = at(im.beam, "uBeamMatrix");
+  im.bmCamera = at(im.beam, "uCamera");
+  im.bmDir = at(im.beam, "uBeamDir");
+  im.bmColor = at(im.beam, "uBeamColor");
+  im.bmLight = at(im.beam, "uColor");
+  im.bmFog = at(im.beam, "uFogDensity");
+  im.bmTiling = at(im.beam, "uTiling");
+  im.bmWorldUv = at(im.beam, "uWorldUv");
+  glUseProgram(im.beam);
+  glUniform1i(at(im.beam, "uTexture"), 0);
+  glUniform1i(at(im.beam, "uPattern"), kBeamUnit);
   im.overlay = buildProgram(overlayVertexShader(), overlayFragmentShader(), "view overlay");
   im.ovEdge = at(im.overlay, "uEdgeColor");
   im.ovWash = at(im.overlay, "uWashColor");
@@ -247,6 +271,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &im.footprint);
   for (auto& [pattern, t] : im.patterns) glDeleteTextures(1, &t);
   glDeleteProgram(im.overlay);
+  glDeleteProgram(im.beam);
+  im.plainBox.release();
   glDeleteVertexArrays(1, &im.overlayVao);
   glDeleteBuffers(1, &im.overlayVbo);
 }
@@ -337,16 +363,18 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
   if (shadowed >= 0) {
     const LightData& d = lights[static_cast<size_t>(shadowed)];
     const Mat4 lightView = spotViewProj(d.pos, d.rotation, d.spotAngle, d.range);
-    im.shadow->render(plan.world.shapes, lightView, [&im](const Shape& s) -> const GpuMesh& { return im.mesh(s); });
+    im.casters.clear();
+    for (const Shape& s : plan.world.shapes)
+      if (s.radius >= kShadowMinRadius && distance(s.centre, d.pos) - s.radius < kShadowReach) im.casters.push_back(s);
+    im.shadow->render(im.casters, lightView, [&im](const Shape& s) -> const GpuMesh& {
+      return s.mesh == MeshKind::Box ? im.plainBox : im.mesh(s);
+    });
     shadowLookup = im.shadow->lookup(lightView);
     im.target.bind(size);
     stats_.shadowed = true;
   }
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, im.shadow->texture());
-  const BeamData* beam = im.beams.empty() ? nullptr : &im.beams.front();
-  glActiveTexture(GL_TEXTURE0 + kBeamUnit);
-  glBindTexture(GL_TEXTURE_2D, im.pattern(beam ? beam->pattern : LightPattern::None));
   stats_.beams = static_cast<int>(im.beams.size());
 
   glEnable(GL_DEPTH_TEST);
@@ -366,13 +394,11 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
     glUniform1f(p.fogDensity, atmosphere_.fogDensity);
     glUniform3f(p.camera, plan.eye.x, plan.eye.y, plan.eye.z);
     glUniform1i(p.texture, 0);
-    glUniformMatrix4fv(p.beamMatrix, 1, GL_FALSE, beam ? beam->toBeam.m : Mat4{}.m);
-    glUniform3f(p.beamDir, beam ? beam->dir.x : 0, beam ? beam->dir.y : -1, beam ? beam->dir.z : 0);
-    glUniform3f(p.beamColor, beam ? beam->color.x : 0, beam ? beam->color.y : 0, beam ? beam->color.z : 0);
     if (p.shadowMatrix >= 0) glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowLookup.m);
   }
   drawLit(plan.world, shadowed);
   stats_.lights = static_cast<int>(lights.size());
+  if (!im.beams.empty()) drawBeam(im.beams.front(), plan);
 
   // Marks on the floor: blended over it, without hiding what is drawn later.
   glEnable(GL_BLEND);
@@ -501,6 +527,41 @@ void SceneRenderer::drawLit(const PassPlan& pass, int shadowed) {
     im.mesh(shape).draw();
     ++stats_.shapes;
   }
+}
+
+void SceneRenderer::drawBeam(const BeamData& b, const FramePlan& plan) {
+  Impl& im = *impl_;
+  // Added over what is lit already, on the surfaces in front: the beam's own pass, so a frame
+  // without a flash pays nothing for it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(im.beam);
+  glUniformMatrix4fv(im.bmViewProj, 1, GL_FALSE, plan.world.viewProj.m);
+  glUniformMatrix4fv(im.bmMatrix, 1, GL_FALSE, b.toBeam.m);
+  glUniform3f(im.bmCamera, plan.eye.x, plan.eye.y, plan.eye.z);
+  glUniform3f(im.bmDir, b.dir.x, b.dir.y, b.dir.z);
+  glUniform3f(im.bmColor, b.color.x, b.color.y, b.color.z);
+  glUniform1f(im.bmFog, atmosphere_.fogDensity);
+  glActiveTexture(GL_TEXTURE0 + kBeamUnit);
+  glBindTexture(GL_TEXTURE_2D, im.pattern(b.pattern));
+  glActiveTexture(GL_TEXTURE0);
+  for (const Shape& shape : plan.world.shapes) {
+    if (shape.mesh == MeshKind::Mark || distance(shape.centre, b.pos) - shape.radius > b.reach) continue;
+    const Mat4 normal = normalMatrix(shape.model);
+    glUniformMatrix4fv(im.bmModel, 1, GL_FALSE, shape.model.m);
+    glUniformMatrix4fv(im.bmNormal, 1, GL_FALSE, normal.m);
+    const SurfaceLook& look = shape.look;
+    glUniform4f(im.bmLight, look.color.r, look.color.g, look.color.b, 1);
+    glUniform1f(im.bmTiling, look.tiling);
+    glUniform1f(im.bmWorldUv, shape.worldUv ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, im.texture(look.texture));
+    im.mesh(shape).draw();
+  }
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawOutlines(World& world, const PassPlan& pass) {

@@ -25,6 +25,7 @@ namespace nn::gfx {
 
 struct PassPlan;
 struct FramePlan;
+struct BeamData;
 
 /// How dark the house is: what the lights do not reach gets the ambient light, and the distance
 /// fades into the fog colour.
@@ -68,6 +69,7 @@ class SceneRenderer {
   /// The lit shapes of `pass`; the light at index `shadowed` of the frame's lights reads the shadow map.
   void drawLit(const PassPlan& pass, int shadowed);
   void drawOutlines(World& world, const PassPlan& pass);
+  void drawBeam(const BeamData& beam, const FramePlan& plan);
   void drawOverlay(const FramePlan& plan);
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -36,11 +36,6 @@ out vec2 vUv;
 out vec3 vLit;   // albedo times the light, before the texture
 out vec3 vAdd;   // emission and fog, added after it
 out float vFog;
-// A beam of light cut to a pattern (light through a window): world to (u, v, depth) of the beam.
-uniform mat4 uBeamMatrix;
-uniform vec3 uBeamDir, uBeamColor;
-out vec3 vBeam;
-out vec3 vBeamLit;
 #ifdef PIXEL_LIGHT
 uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates and depth
 out vec4 vShadow;
@@ -64,8 +59,6 @@ void main() {
   float fd = uFogDensity * length(uCamera - w.xyz);
   vFog = exp(-fd * fd);
   vAdd = mix(uFogColor, uEmission, vFog);
-  vBeam = (uBeamMatrix * w).xyz;
-  vBeamLit = uColor.rgb * uBeamColor * max(dot(n, -uBeamDir), 0.0);
 #ifdef PIXEL_LIGHT
   vShadow = uShadowMatrix * w;
   vec3 d = w.xyz - uPixelPos;
@@ -83,9 +76,6 @@ in vec2 vUv;
 in vec3 vLit;
 in vec3 vAdd;
 in float vFog;
-in vec3 vBeam;
-in vec3 vBeamLit;
-uniform sampler2D uBeamPattern;
 #ifdef PIXEL_LIGHT
 in vec3 vSpot;
 in vec3 vSpotLit;
@@ -98,9 +88,6 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec3 lit = vLit;
-  // The pattern's border is dark, so only the depth along the beam needs a test.
-  float along = step(0.0, vBeam.z) * step(vBeam.z, 1.0) * (1.0 - 0.6 * vBeam.z);
-  lit += vBeamLit * (texture(uBeamPattern, vBeam.xy).r * along);
 #ifdef PIXEL_LIGHT
   float r = length(vSpot.xy) / max(vSpot.z, 1e-4);
   float lightShare = mix(1.0, textureProj(uShadowMap, vShadow), uShadowOn);
@@ -160,6 +147,45 @@ void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); })";
 const char* depthFragmentShader() {
   return R"(#version 330 core
 void main() {})";
+}
+
+const char* beamVertexShader() {
+  return R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel, uViewProj, uNormal, uBeamMatrix;
+uniform vec3 uCamera, uBeamDir, uBeamColor;
+uniform vec4 uColor;
+uniform float uFogDensity, uTiling, uWorldUv;
+out vec2 vUv;
+out vec3 vBeam;
+out vec3 vLit;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(uNormal) * aNormal);
+  vec3 a = abs(n);
+  vec2 world = a.x > 0.5 ? w.zy : (a.y > 0.5 ? w.xz : w.xy);
+  vUv = mix(aUv, world, uWorldUv) * uTiling;
+  vBeam = (uBeamMatrix * w).xyz;
+  float fd = uFogDensity * length(uCamera - w.xyz);
+  vLit = uColor.rgb * uBeamColor * (max(dot(n, -uBeamDir), 0.0) * exp(-fd * fd));
+  gl_Position = uViewProj * w;
+})";
+}
+
+const char* beamFragmentShader() {
+  return R"(#version 330 core
+in vec2 vUv;
+in vec3 vBeam;
+in vec3 vLit;
+uniform sampler2D uTexture, uPattern;
+out vec4 fragColor;
+void main() {
+  // The pattern's border is dark, so only the depth along the beam needs a test.
+  float along = step(0.0, vBeam.z) * step(vBeam.z, 1.0) * (1.0 - 0.6 * vBeam.z);
+  fragColor = vec4(texture(uTexture, vUv).rgb * vLit * (texture(uPattern, vBeam.xy).r * along), 1.0);
+})";
 }
 
 const char* overlayVertexShader() {
