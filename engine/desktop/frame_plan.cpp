@@ -61,7 +61,14 @@ void planFrame(World& world, const Camera& camera, float aspect, float visible, 
   plan.near.shapes.assign(nearBegin, all.end());
   all.erase(nearBegin, all.end());
   // What the camera carries is never highlighted; nothing is while the view forbids outlines.
-  for (Shape& s : plan.near.shapes) s.outline = nullptr;
+  for (Shape& s : plan.near.shapes) {
+    s.outline = nullptr;
+    const Vec3 shift = camObject.rotation() * s.nearLayer->viewOffset;
+    s.centre = s.centre + shift;
+    s.model.at(0, 3) += shift.x;
+    s.model.at(1, 3) += shift.y;
+    s.model.at(2, 3) += shift.z;
+  }
   if (!plan.outlines)
     for (Shape& s : all) s.outline = nullptr;
   sortNearFirst(all);

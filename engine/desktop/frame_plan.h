@@ -1,7 +1,8 @@
 #pragma once
 // What one frame of the scene renderer draws, worked out without a GL context so that tests can
-// read it: the world pass; the near pass (shapes of NearLayer objects: what the camera carries),
-// drawn after it on a cleared depth buffer with its own clip range so it never sinks into a wall;
+// read it: the world pass; the near pass (shapes of NearLayer objects: what the camera carries,
+// moved by their layer's view offset), drawn after it on a cleared depth buffer with its own clip
+// range so it never sinks into a wall;
 // whether outlines are drawn; and the view effects of the camera's object (edges, wash, shake).
 #include <vector>
 

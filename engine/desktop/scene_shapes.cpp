@@ -85,7 +85,7 @@ struct Collector {
   const ShapeView& view;
   std::vector<Shape>& out;
   const Outline* outline = nullptr;
-  bool nearLayer = false;
+  const NearLayer* nearLayer = nullptr;
 
   void add(Shape s) {
     const Vec3 toShape = s.centre - view.eye;
@@ -307,7 +307,8 @@ void collectShapes(World& world, const ShapeView& view, std::vector<Shape>& out)
         if (!o.activeInHierarchy()) return false;
         if (&o == view.skip) return true;
         col.outline = outlineOf(o);
-        col.nearLayer = o.getComponentInParent<NearLayer>() != nullptr;
+        const NearLayer* layer = o.getComponentInParent<NearLayer>();
+        col.nearLayer = layer && layer->enabled() ? layer : nullptr;
         col.object(o);
         return true;
       },

@@ -12,7 +12,7 @@ void registerViewEffectsTypes(TypeRegistry& r) {
       .field("washColor", &ViewEffects::washColor)
       .field("shake", &ViewEffects::shake)
       .field("outlines", &ViewEffects::outlines);
-  r.add<NearLayer, Component>("NearLayer");
+  r.add<NearLayer, Component>("NearLayer").field("viewOffset", &NearLayer::viewOffset);
 }
 
 }  // namespace nn

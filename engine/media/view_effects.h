@@ -26,7 +26,13 @@ class ViewEffects : public Component {
 
 /// Marks an object whose shapes, and those of its children, are drawn in the near pass: after the
 /// rest of the scene, on a depth of their own, so what the camera carries never sinks into walls.
-class NearLayer : public Component {};
+class NearLayer : public Component {
+ public:
+  /// Where they are drawn, moved by this in the frame of the camera that sees them (x right, y up,
+  /// z forward): what a hand holds can show low and to the side while it is held where the game
+  /// holds it.
+  Vec3 viewOffset{0, 0, 0};
+};
 
 /// Registers ViewEffects and NearLayer (called with the other media types).
 void registerViewEffectsTypes(TypeRegistry& registry);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/media/camera.h"
+#include "engine/media/view_effects.h"
 #include "game/gameplay_test_support.h"
 
 namespace nn::gameplaytest {
@@ -59,22 +60,38 @@ TEST_F(FramePlanTest, TheCarriedBabyAtADoorIsDrawnOnItsOwnDepthInFrontOfTheDoor)
   ok("step 3");
   const gfx::FramePlan& p = plan();
   GameObject& cam = *world->find("Player/Camera");
-  const Vec3 baby = positionOf("@GamePlayManager.baby");
-  const float babyDepth = dot(baby - cam.position(), cam.forward());
-  ASSERT_GT(babyDepth, nearestAhead(p, cam.forward())) << "the door stands nearer than the baby: it would cut it";
-  EXPECT_GE(near(p.near.shapes, baby, 0.4f), 3) << "the baby's body, head and eyes";
-  EXPECT_EQ(near(p.near.shapes, baby, 0.4f), static_cast<int>(p.near.shapes.size())) << "only what the hand holds";
-  EXPECT_EQ(near(p.world.shapes, baby, 0.25f), 0) << "no part of it is left in the world pass";
+  const Vec3 held = positionOf("@GamePlayManager.baby");
+  ASSERT_GE(p.near.shapes.size(), 3u) << "the baby's body, head and eyes";
+  Vec3 drawn;
+  for (const gfx::Shape& s : p.near.shapes)
+    drawn = drawn + s.centre * (1.0f / static_cast<float>(p.near.shapes.size()));
+  EXPECT_EQ(near(p.near.shapes, drawn, 0.45f), static_cast<int>(p.near.shapes.size())) << "only what the hand holds";
+  const float depth = dot(drawn - cam.position(), cam.forward());
+  ASSERT_GT(depth, nearestAhead(p, cam.forward())) << "the door stands nearer than the baby: it would cut it";
   EXPECT_TRUE(p.near.clearsDepth);
   EXPECT_FALSE(p.world.clearsDepth);
-  EXPECT_LT(p.near.nearClip, babyDepth - 0.3f);
-  EXPECT_GT(p.near.farClip, babyDepth + 0.3f);
+  EXPECT_LT(p.near.nearClip, depth - 0.3f);
+  EXPECT_GT(p.near.farClip, depth + 0.3f);
   EXPECT_EQ(outlined(p.near.shapes), 0);
 
-  // Low and to the right: the crosshair's ray passes clear of it.
-  const Vec3 toBaby = normalize(baby - cam.position());
+  // Drawn low and to the right: the crosshair's ray passes clear of every part of it.
+  const Vec3 toBaby = normalize(drawn - cam.position());
   EXPECT_LT(dot(toBaby, cam.up()), -0.25f);
   EXPECT_GT(dot(toBaby, cam.right()), 0.2f);
+  for (const gfx::Shape& s : p.near.shapes) {
+    const Vec3 rel = s.centre - cam.position();
+    const Vec3 offAxis = rel - cam.forward() * dot(rel, cam.forward());
+    EXPECT_GT(length(offAxis), s.radius) << "a part of the baby covers the crosshair";
+  }
+
+  // Without its layer the hand's shapes go back to the world pass, where they are drawn where
+  // they are held, behind the door.
+  const size_t inWorld = p.world.shapes.size(), inHand = p.near.shapes.size();
+  world->find("Player/Camera/slot")->getComponent<NearLayer>()->setEnabled(false);
+  const gfx::FramePlan& without = plan();
+  EXPECT_TRUE(without.near.shapes.empty());
+  EXPECT_EQ(without.world.shapes.size(), inWorld + inHand);
+  EXPECT_GE(near(without.world.shapes, held, 0.4f), 3);
 }
 
 TEST_F(FramePlanTest, TheAttackFrameDrawsNoOutline) {
