@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/host_process.h"
@@ -19,6 +20,11 @@ const char* reachabilityName(Reachability r) {
       return "lan";
   }
   return "none";
+}
+
+float brightnessCurve(float channel, float brightness) {
+  const float b = std::clamp(brightness, 0.1f, 10.0f);
+  return std::pow(std::clamp(channel, 0.0f, 1.0f), 1.0f / b);
 }
 
 namespace {

@@ -30,6 +30,21 @@ class UrlOpener {
 /// system's browser. Started without a shell and left to run on its own (engine/core/host_process.h).
 std::unique_ptr<UrlOpener> makeDesktopUrlOpener(Log& log);
 
+/// What the player chose for the picture. The windowed runtime applies it at the next frame;
+/// headless runs only keep it.
+struct DisplaySettings {
+  /// Lifts (above 1) or deepens (below 1) the scene's dark tones; 1 draws it as lit. See brightnessCurve.
+  float brightness = 1;
+  bool fullscreen = false;
+  /// Share of the window's width and height the scene is drawn at (0.25..1); 0 lets the runtime
+  /// choose it so that a frame takes no longer than the display's refresh.
+  float renderScale = 0.5f;
+};
+
+/// A colour channel 0..1 as drawn at `brightness`: channel ^ (1 / brightness), so black stays black
+/// and white stays white while the tones between move. The renderer applies the same curve.
+float brightnessCurve(float channel, float brightness);
+
 class Application {
  public:
   explicit Application(Log& log) : log_(log) {}
@@ -60,6 +75,9 @@ class Application {
   int screenHeight() const { return height_; }
   void setScreenSize(int width, int height);
 
+  const DisplaySettings& display() const { return display_; }
+  void setDisplay(const DisplaySettings& settings) { display_ = settings; }
+
  private:
   Log& log_;
   std::unique_ptr<UrlOpener> opener_;
@@ -69,6 +87,7 @@ class Application {
   ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
   int sleepTimeout_ = 0;
   int width_ = 1280, height_ = 720;
+  DisplaySettings display_;
 };
 
 }  // namespace nn

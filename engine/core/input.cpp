@@ -1,8 +1,36 @@
 #include "engine/core/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nn {
+
+const std::map<std::string, std::string>& Input::defaultKeyBindings() {
+  static const std::map<std::string, std::string> kDefaults = {
+      {KeyAction::WalkForward, "W"}, {KeyAction::WalkBack, "S"}, {KeyAction::WalkLeft, "A"},
+      {KeyAction::WalkRight, "D"},   {KeyAction::Action, "E"},   {KeyAction::Pause, "P"},
+      {KeyAction::Back, "Escape"},
+  };
+  return kDefaults;
+}
+
+std::string Input::keyBinding(const std::string& action) const {
+  auto it = bindings_.find(action);
+  return it == bindings_.end() ? std::string() : it->second;
+}
+
+std::string Input::actionOfKey(const std::string& key) const {
+  for (const auto& [action, bound] : bindings_)
+    if (bound == key) return action;
+  return {};
+}
+
+void Input::bindKey(const std::string& action, const std::string& key) {
+  const std::string old = keyBinding(action);
+  for (auto& [other, bound] : bindings_)
+    if (other != action && bound == key) bound = old;
+  bindings_[action] = key;
+}
 
 void Input::queueButton(const std::string& name, bool down) {
   std::lock_guard lock(mutex_);
@@ -47,6 +75,18 @@ void Input::beginFrame() {
   move_ = pendingMove_;
   look_ = pendingLook_;
   pendingLook_ = {};
+}
+
+std::string Input::buttonLabel(const std::string& name) const {
+  auto it = labels_.find(name);
+  return it == labels_.end() ? std::string() : it->second;
+}
+
+void Input::setButtonLabel(const std::string& name, std::string label) {
+  if (label.empty())
+    labels_.erase(name);
+  else
+    labels_[name] = std::move(label);
 }
 
 }  // namespace nn

@@ -37,7 +37,7 @@ struct Reader {
     ClipRecipe r;
     bool kind = false, seconds = false;
     for (const auto& [key, v] : e.items()) {
-      if (key == "name") continue;
+      if (key == "name" || key == "group") continue;
       if (key == "kind") {
         kind = false;
         for (const auto& [k, value] : kKinds)
@@ -63,7 +63,7 @@ struct Reader {
         if (!v.is_array()) fail("\"notes\" must be a list of pitches in Hz, got " + v.dump());
         for (const json& n : v) r.notes.push_back(number(n, "notes", 0));
       } else {
-        fail("unknown key \"" + key + "\" (known: name, kind, seconds, pitch, noise, seed, notes)");
+        fail("unknown key \"" + key + "\" (known: name, group, kind, seconds, pitch, noise, seed, notes)");
       }
     }
     if (!kind) fail("\"kind\" is missing");
@@ -91,6 +91,11 @@ ClipBook ClipBook::parse(std::string_view text, const std::string& source) {
       reader.fail("\"name\" must be a non-empty text");
     reader.where = "clip " + std::to_string(i) + " (\"" + name->get<std::string>() + "\"): ";
     ClipRecipe r = reader.recipe(e);
+    if (e.contains("group")) {
+      const json& g = e["group"];
+      if (!g.is_string() || g.get<std::string>().empty()) reader.fail("\"group\" must be a non-empty text");
+      book.groups_[name->get<std::string>()] = g.get<std::string>();
+    }
     if (!book.recipes_.emplace(name->get<std::string>(), std::move(r)).second)
       reader.fail("a second recipe for the same name");
     book.names_.push_back(name->get<std::string>());
@@ -104,6 +109,12 @@ ClipBook ClipBook::load(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return parse(text.str(), path.string());
+}
+
+const std::string& ClipBook::group(const std::string& name) const {
+  static const std::string kNone;
+  auto it = groups_.find(name);
+  return it == groups_.end() ? kNone : it->second;
 }
 
 const ClipRecipe& ClipBook::recipe(const std::string& name) const {

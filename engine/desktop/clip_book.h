@@ -2,7 +2,8 @@
 // The recipes of a game's clips, by clip name, read from a JSON file:
 //   { "clips": [ { "name": "door_knock", "kind": "Thud", "seconds": 0.6, "pitch": 70, "seed": 17 }, ... ] }
 // "kind" and "seconds" are required; "pitch", "noise", "seed" and "notes" (a list of Hz) default to
-// ClipRecipe's. A name the book lacks gets the default recipe: a soft, short tone.
+// ClipRecipe's. A name the book lacks gets the default recipe: a soft, short tone. "group" (a text)
+// puts the clip in a volume group of the mixer (Mixer::setGroupVolume); without it the clip is in none.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -31,12 +32,15 @@ class ClipBook {
 
   /// The recipe of `name`, or the default one.
   const ClipRecipe& recipe(const std::string& name) const;
+  /// The volume group of `name`, or "" when it has none.
+  const std::string& group(const std::string& name) const;
   /// The names with a recipe, in the file's order.
   const std::vector<std::string>& names() const { return names_; }
 
  private:
   std::vector<std::string> names_;
   std::unordered_map<std::string, ClipRecipe> recipes_;
+  std::unordered_map<std::string, std::string> groups_;
 };
 
 }  // namespace nn::audio

@@ -32,6 +32,8 @@ class ClipTable {
   ClipTable& operator=(const ClipTable&) = delete;
 
   int sampleRate() const { return rate_; }
+  /// The recipes the clips are made from.
+  const ClipBook& book() const { return book_; }
   /// Starts the worker that makes every known clip, shortest first. Later calls do nothing.
   void fillInBackground();
   /// True while the worker has clips left to make.

@@ -7,19 +7,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "engine/console/console.h"
 #include "engine/console/tokenizer.h"
 #include "engine/core/application.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/desktop/audio_device.h"
 #include "engine/desktop/font.h"
 #include "engine/desktop/frame_stats.h"
 #include "engine/desktop/input_driver.h"
+#include "engine/desktop/key_names.h"
 #include "engine/desktop/overlay_input.h"
+#include "engine/desktop/resolution_governor.h"
 #include "engine/desktop/scene_renderer.h"
 #include "engine/desktop/ui_renderer.h"
+#include "engine/desktop/window_placement.h"
 #include "engine/ui/overlay_card.h"
 #include "engine/ui/ui_system.h"
 
@@ -29,6 +34,16 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 double secondsSince(SteadyClock::time_point t) { return std::chrono::duration<double>(SteadyClock::now() - t).count(); }
+
+// The usable area of every display, the main one first.
+std::vector<desktop::WindowBox> screens() {
+  std::vector<desktop::WindowBox> out;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -42,6 +57,11 @@ struct DesktopRuntime::Impl {
   World* world = nullptr;
   bool closeRequested = false;
   bool fullscreen = false;
+  // The display settings' fullscreen as last acted on; unset before the first frame.
+  std::optional<bool> settingsFullscreen;
+  desktop::ResolutionGovernor governor;
+  bool automaticScale = false;
+  SteadyClock::time_point frameStart = SteadyClock::now();
   int sleepTimeout = 0;
   SteadyClock::time_point lastRender = SteadyClock::now(), lastFrame = SteadyClock::now();
   std::vector<double> frameMs;
@@ -88,10 +108,20 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const DesktopOptions& o, st
   // rasteriser take its fast path for the upscale and the interface drawn over it.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until attach() has put it where the player left it.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 64),
-                               std::max(o.height, 64), flags);
+  desktop::WindowBox box{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height};
+  SDL_Rect display;
+  if (o.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+    // The whole screen from the start: without a window manager nothing would resize it later.
+    box = {display.x, display.y, display.w, display.h};
+  } else if (o.width <= 0 || o.height <= 0) {
+    const std::vector<desktop::WindowBox> all = screens();
+    box = all.empty() ? desktop::WindowBox{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720}
+                      : desktop::fittedWindow(all.front());
+  }
+  im.window = SDL_CreateWindow(o.title.c_str(), box.x, box.y, std::max(box.width, 64), std::max(box.height, 64), flags);
   if (!im.window) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return nullptr;
@@ -130,11 +160,35 @@ int DesktopRuntime::height() const {
 void DesktopRuntime::attach(World& world) {
   Impl& im = *impl_;
   im.world = &world;
+  restoreWindow();
+  SDL_SetWindowMinimumSize(im.window, desktop::kMinWindowWidth, desktop::kMinWindowHeight);
+  SDL_ShowWindow(im.window);
   world.app().setScreenSize(width(), height());
   // Lines break where the window's font will draw them.
   world.ui().setTextMetrics(&im.ui->font(false), &im.ui->font(true));
   world.setRenderHook([this] { renderFrame(); });
   im.audio = audio::AudioDevice::open(world);
+}
+
+void DesktopRuntime::restoreWindow() {
+  Impl& im = *impl_;
+  if (im.fullscreen) return;
+  const std::optional<desktop::WindowBox> saved = desktop::rememberedWindow(im.world->prefs());
+  if (!saved) return;  // a first start keeps the window fitted to the main screen
+  const std::optional<desktop::WindowBox> box = desktop::placeWindow(saved, screens());
+  if (!box) return;
+  SDL_SetWindowSize(im.window, box->width, box->height);
+  SDL_SetWindowPosition(im.window, box->x, box->y);
+}
+
+void DesktopRuntime::rememberWindow() {
+  Impl& im = *impl_;
+  const Uint32 flags = SDL_GetWindowFlags(im.window);
+  if (!im.world || im.fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) return;
+  desktop::WindowBox box;
+  SDL_GetWindowPosition(im.window, &box.x, &box.y);
+  SDL_GetWindowSize(im.window, &box.width, &box.height);
+  if (desktop::rememberedWindow(im.world->prefs()) != box) desktop::rememberWindow(im.world->prefs(), box);
 }
 
 void DesktopRuntime::detach() {
@@ -161,6 +215,9 @@ void DesktopRuntime::renderFrame() {
     if (e.type == SDL_QUIT) im.closeRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       world.app().setScreenSize(width(), height());
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED))
+      rememberWindow();
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
       im.fullscreen = !im.fullscreen;
       SDL_SetWindowFullscreen(im.window, im.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -176,11 +233,37 @@ void DesktopRuntime::renderFrame() {
     else
       SDL_EnableScreenSaver();
   }
+  applyDisplay();
   const int w = width(), h = height();
   if (w != world.app().screenWidth() || h != world.app().screenHeight()) world.app().setScreenSize(w, h);
   drawWorld(w, h);
+  if (im.automaticScale) {
+    // The frame's whole work, drawing finished, against the display's refresh.
+    glFinish();
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(im.window);
+    const double hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 60;
+    im.scene->setResolutionScale(im.governor.update(secondsSince(im.frameStart), hz));
+  }
   SDL_GL_SwapWindow(im.window);
   if (!im.firstFrameNs) im.firstFrameNs = monotonicNs();
+}
+
+void DesktopRuntime::applyDisplay() {
+  Impl& im = *impl_;
+  const DisplaySettings& d = im.world->app().display();
+  im.scene->setBrightness(d.brightness);
+  // Acted on when the setting changes (and on the first frame only towards fullscreen), so that
+  // F11 and --fullscreen keep working beside it.
+  if (!im.settingsFullscreen ? d.fullscreen && !im.fullscreen : *im.settingsFullscreen != d.fullscreen) {
+    im.fullscreen = d.fullscreen;
+    SDL_SetWindowFullscreen(im.window, im.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  im.settingsFullscreen = d.fullscreen;
+  const bool automatic = d.renderScale <= 0;
+  if (automatic && !im.automaticScale) im.governor.reset(im.scene->resolutionScale());
+  im.automaticScale = automatic;
+  if (!automatic) im.scene->setResolutionScale(d.renderScale);
 }
 
 void DesktopRuntime::drawWorld(int w, int h) {
@@ -221,6 +304,7 @@ void DesktopRuntime::frameRealtime() {
   const double dt = std::clamp(secondsSince(im.lastFrame), 1e-4, 0.25);
   const auto start = SteadyClock::now();
   im.lastFrame = start;
+  im.frameStart = start;
   im.world->frame(dt);
   im.frameMs.push_back(secondsSince(start) * 1000.0);
 }
@@ -230,6 +314,31 @@ void DesktopRuntime::addCommands(Console& console) {
     std::string error;
     if (!screenshot(args[0].text, error)) throw CommandError(error);
     return {{"file", args[0].text}, {"width", width()}, {"height", height()}};
+  });
+  console.addCommand("hold_key", "KEY SECONDS", [this](CommandContext& ctx, const Console::Args& args) -> json {
+    const SDL_Scancode key = desktop::keyOfName(args[0].text);
+    if (key == SDL_SCANCODE_UNKNOWN)
+      throw CommandError("KEY expects a key name such as E or Space, got '" + args[0].text + "'");
+    char* end = nullptr;
+    const double seconds = std::strtod(args[1].text.c_str(), &end);
+    if (end == args[1].text.c_str() || *end != '\0' || !(seconds >= 0) || seconds > 600)
+      throw CommandError("SECONDS expects a number from 0 to 600, got '" + args[1].text + "'");
+    // Through the event queue, so the key goes the way a real one does.
+    auto send = [key](bool down) {
+      SDL_Event e{};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.type = e.type;
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = key;
+      SDL_PushEvent(&e);
+    };
+    send(true);
+    const auto start = SteadyClock::now();
+    do frameRealtime();
+    while (secondsSince(start) < seconds && !ctx.world().quitting() && !impl_->closeRequested);
+    send(false);
+    frameRealtime();
+    return nullptr;
   });
   console.addCommand("wait", "SECONDS", [this](CommandContext& ctx, const Console::Args& args) -> json {
     char* end = nullptr;

@@ -21,8 +21,10 @@ class Console;
 struct DesktopOptions {
   /// The window's title; the game names itself.
   std::string title;
-  /// Window size in screen coordinates; the drawable may be larger on dense displays.
-  int width = 1280, height = 720;
+  /// Window size in screen coordinates; the drawable may be larger on dense displays. 0 fits the
+  /// window to the main screen (window_placement.h); attach() then restores the size and place the
+  /// world's preference store remembers.
+  int width = 0, height = 0;
   bool fullscreen = false;
   /// Wait for the display's refresh at each frame.
   bool vsync = true;
@@ -50,12 +52,14 @@ class DesktopRuntime {
   DesktopRuntime(const DesktopRuntime&) = delete;
   DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
-  /// Connects to `world`: screen size, render hook, input and the audio back end. Call once,
-  /// before the first scene loads; the world must outlive this runtime or be detached first.
+  /// Connects to `world`: the window's remembered size and place, screen size, render hook, input
+  /// and the audio back end, then shows the window. Call once, before the first scene loads; the
+  /// world must outlive this runtime or be detached first.
   void attach(World& world);
   /// Undoes attach (the render hook and the audio back end go).
   void detach();
-  /// Adds the window's console commands: `screenshot FILE`, and `wait SECONDS` in real time.
+  /// Adds the window's console commands: `screenshot FILE`, `wait SECONDS` in real time and
+  /// `hold_key KEY SECONDS` (a key held down for that long, through the event queue).
   void addCommands(Console& console);
   /// Runs frames in real time until the game quits, the window closes, the frame limit is reached
   /// or (with a script) the commands end. Returns 1 when a script command failed, else 0.
@@ -73,9 +77,15 @@ class DesktopRuntime {
   DesktopRuntime();
   struct Impl;
   void renderFrame();
+  /// Takes up the application's display settings (brightness, fullscreen, scene resolution).
+  void applyDisplay();
   /// The scene, the interface and any overlay card over it.
   void drawWorld(int width, int height);
   void frameRealtime();
+  /// Puts the window where the preference store remembers it, kept on a screen that exists.
+  void restoreWindow();
+  /// Remembers the window's size and place while it is a window (not fullscreen or maximised).
+  void rememberWindow();
   std::unique_ptr<Impl> impl_;
 };
 

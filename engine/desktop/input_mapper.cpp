@@ -6,8 +6,8 @@
 
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/desktop/key_names.h"
 #include "engine/physics/character_controller.h"
-#include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 
@@ -101,16 +101,29 @@ void InputMapper::panelPress(World& world, std::uint64_t source, bool down) {
   }
 }
 
-void InputMapper::pause(World& world) {
-  // The pause button the player could reach; under a panel it is covered and P does nothing there.
+bool InputMapper::clickReachable(World& world, ButtonRole role) {
   for (Component* c : world.findComponents(World::typeOf<Button>())) {
     auto* b = static_cast<Button*>(c);
-    if (b->role != ButtonRole::Pause || !b->canInteract()) continue;
+    if (b->role != role || !b->canInteract()) continue;
     const std::vector<Button*> hits = world.ui().hitTest(rectOf(b->object()).center());
     if (std::find(hits.begin(), hits.end(), b) == hits.end()) continue;
     std::string error;
-    if (world.ui().click(b->object(), error)) return;
+    if (world.ui().click(b->object(), error)) return true;
   }
+  return false;
+}
+
+void InputMapper::pauseOrResume(World& world) {
+  // The pause button the player could reach; under a panel it is covered, and the panel's way back
+  // into play (the pause panel's resume) is what the key presses there.
+  if (!clickReachable(world, ButtonRole::Pause)) clickReachable(world, ButtonRole::Resume);
+}
+
+void InputMapper::useDevice(World& world, Device device) {
+  if (device_ == device) return;
+  device_ = device;
+  // What the action button's hint names; a finger taps the button itself.
+  world.input().setButtonLabel("Fire1", device == Device::Pad ? "A" : device == Device::Keys ? "E / Left click" : "");
 }
 
 void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
@@ -118,62 +131,65 @@ void InputMapper::keyEvent(World& world, const SDL_KeyboardEvent& k) {
   const bool down = k.type == SDL_KEYDOWN;
   const SDL_Scancode sc = k.keysym.scancode;
   const std::uint64_t source = keySource(sc);
-  switch (sc) {
-    case SDL_SCANCODE_W:
-    case SDL_SCANCODE_S:
-    case SDL_SCANCODE_A:
-    case SDL_SCANCODE_D:
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-      if (!down) {
-        walkKeys_.erase(sc);
-        break;
-      }
-      walkKeys_.insert(sc);
-      if (panelUp_) {
-        const Vec2 dir = sc == SDL_SCANCODE_UP      ? Vec2{0, 1}
-                         : sc == SDL_SCANCODE_DOWN  ? Vec2{0, -1}
-                         : sc == SDL_SCANCODE_LEFT  ? Vec2{-1, 0}
-                         : sc == SDL_SCANCODE_RIGHT ? Vec2{1, 0}
-                                                    : Vec2{};
-        if (dir.x != 0 || dir.y != 0) focus_.step(world, dir);
-      }
-      break;
-    case SDL_SCANCODE_E:
-      if (!down)
-        release(world, source);
-      else if (!panelUp_)
-        press(world, source, false, "Fire1");
-      break;
-    case SDL_SCANCODE_ESCAPE:
-      backKey(world, source, down);
-      break;
-    case SDL_SCANCODE_P:
-      pauseKey(world, source, down);
-      break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      panelPress(world, source, down);
-      break;
-    default:
-      break;
+  Input& input = world.input();
+  // A key being chosen for an action does nothing else, and neither does its release.
+  if (down && input.capturingKey()) {
+    if (const std::string name = keyName(sc); !name.empty()) {
+      input.captureKey(name);
+      captureReleases_.insert(sc);
+      return;
+    }
+  }
+  if (!down) {
+    // By the key, not by what it is bound to now: a binding may change while a key is held.
+    if (captureReleases_.erase(sc) || walkKeys_.erase(sc)) return;
+    if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return panelPress(world, source, false);
+    return release(world, source);
+  }
+  // The arrows always walk and step the panel focus; Enter always presses it.
+  static const std::pair<SDL_Scancode, Vec2> kArrows[] = {{SDL_SCANCODE_UP, {0, 1}},
+                                                          {SDL_SCANCODE_DOWN, {0, -1}},
+                                                          {SDL_SCANCODE_LEFT, {-1, 0}},
+                                                          {SDL_SCANCODE_RIGHT, {1, 0}}};
+  for (const auto& [arrow, dir] : kArrows) {
+    if (sc != arrow) continue;
+    walkKeys_[sc] = dir;
+    if (panelUp_) focus_.step(world, dir);
+    return;
+  }
+  if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return panelPress(world, source, true);
+  const std::string name = keyName(sc);
+  const std::string action = name.empty() ? std::string() : input.actionOfKey(name);
+  static const std::pair<const char*, Vec2> kWalks[] = {{KeyAction::WalkForward, {0, 1}},
+                                                        {KeyAction::WalkBack, {0, -1}},
+                                                        {KeyAction::WalkLeft, {-1, 0}},
+                                                        {KeyAction::WalkRight, {1, 0}}};
+  for (const auto& [walk, dir] : kWalks)
+    if (action == walk) {
+      walkKeys_[sc] = dir;
+      return;
+    }
+  if (action == KeyAction::Action) {
+    if (!panelUp_) press(world, source, false, "Fire1");
+  } else if (action == KeyAction::Back) {
+    backKey(world, source, true);
+  } else if (action == KeyAction::Pause) {
+    pauseKey(world, source, true);
   }
 }
 
-// The back key and the pause key are the same on every device.
+// The back key and the pause key are the same on every device. In play both pause, and on the
+// pause panel both resume; in the menus the back key is only the back key.
 void InputMapper::backKey(World& world, std::uint64_t source, bool down) {
-  if (down)
-    press(world, source, true, "escape");
-  else
-    release(world, source);
+  if (!down) return release(world, source);
+  press(world, source, true, "escape");
+  pauseOrResume(world);
 }
 
 void InputMapper::pauseKey(World& world, std::uint64_t source, bool down) {
   if (!down) return release(world, source);
   press(world, source, true, "pause");
-  pause(world);
+  pauseOrResume(world);
 }
 
 void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
@@ -192,6 +208,11 @@ void InputMapper::padButton(World& world, const SDL_ControllerButtonEvent& b) {
       }
       break;
     case SDL_CONTROLLER_BUTTON_B:
+      // Keys are bound on the keyboard; B gives up waiting for one.
+      if (down && world.input().capturingKey()) {
+        world.input().cancelKeyCapture();
+        break;
+      }
       backKey(world, source, down);
       break;
     case SDL_CONTROLLER_BUTTON_START:
@@ -256,15 +277,31 @@ void InputMapper::fingerEvent(World& world, const SDL_TouchFingerEvent& f, Uint3
 void InputMapper::handle(World& world, const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.type == SDL_KEYDOWN || e.button.which != SDL_TOUCH_MOUSEID) useDevice(world, Device::Keys);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      useDevice(world, Device::Pad);
+      break;
+    case SDL_FINGERDOWN:
+      useDevice(world, Device::Touch);
+      break;
+    default:
+      break;
+  }
+  switch (e.type) {
+    case SDL_KEYDOWN:
     case SDL_KEYUP:
       keyEvent(world, e.key);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already seen as a touch
-      if (captured_)
-        world.input().addLook({static_cast<float>(e.motion.xrel) * settings.mouseDegreesPerPixel,
-                               -static_cast<float>(e.motion.yrel) * settings.mouseDegreesPerPixel});
-      else if (!focus_.pressing() && !uiFinger_) {
+      if (captured_) {
+        const LookSettings& look = world.input().lookSettings();
+        const float up = look.invertVertical ? 1.0f : -1.0f;
+        world.input().addLook({static_cast<float>(e.motion.xrel) * look.mouseDegreesPerPixel,
+                               up * static_cast<float>(e.motion.yrel) * look.mouseDegreesPerPixel});
+      } else if (!focus_.pressing() && !uiFinger_) {
         const Vec2 p = mousePixels(e.motion.x, e.motion.y);
         world.ui().queuePointer(p, mouseOnUi_);
         // The button under the mouse is the one Enter presses, as it is the one shown hovered.
@@ -353,6 +390,7 @@ void InputMapper::releaseAll(World& world) {
   for (std::uint64_t source : held) release(world, source);
   if (focusPresser_) panelPress(world, *focusPresser_, false);
   walkKeys_.clear();
+  captureReleases_.clear();
   pads_.clear();
   moveFinger_.reset();
   lookFinger_.reset();
@@ -362,9 +400,12 @@ void InputMapper::releaseAll(World& world) {
 }
 
 Vec2 InputMapper::walkAxes() const {
-  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return walkKeys_.count(a) || walkKeys_.count(b) ? 1.0f : 0.0f; };
-  Vec2 keys{held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
-            held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)};
+  // Two keys of one way (W and the up arrow) walk no faster than one.
+  auto held = [&](Vec2 dir) {
+    return std::any_of(walkKeys_.begin(), walkKeys_.end(), [&](const auto& k) { return k.second == dir; }) ? 1.0f
+                                                                                                           : 0.0f;
+  };
+  Vec2 keys{held({1, 0}) - held({-1, 0}), held({0, 1}) - held({0, -1})};
   Vec2 move = clampLength(keys);
   for (const auto& [id, pad] : pads_) {
     const Vec2 dpad{static_cast<float>(pad.dpad[3]) - static_cast<float>(pad.dpad[2]),
@@ -379,6 +420,7 @@ Vec2 InputMapper::walkAxes() const {
 }
 
 void InputMapper::update(World& world, double dt, bool windowFocused) {
+  if (!device_) useDevice(world, Device::Keys);  // a desktop starts at the keyboard
   const std::vector<Button*> buttons = world.ui().panelButtons();
   const bool wasUp = panelUp_, wasCaptured = captured_;
   panelUp_ = !buttons.empty();
@@ -416,8 +458,10 @@ void InputMapper::update(World& world, double dt, bool windowFocused) {
     const Vec2 v = deadZone(pad.right, settings.stickDeadZone);
     look = look + v * length(v);
   }
+  const LookSettings& settingsNow = world.input().lookSettings();
+  if (settingsNow.invertVertical) look.y = -look.y;
   if (look.x != 0 || look.y != 0)
-    world.input().addLook(look * (settings.stickDegreesPerSecond * static_cast<float>(dt)));
+    world.input().addLook(look * (settingsNow.stickDegreesPerSecond * static_cast<float>(dt)));
 }
 
 }  // namespace nn::desktop

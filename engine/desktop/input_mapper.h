@@ -4,11 +4,15 @@
 // structs and makes no SDL calls, so it runs without a display or a device; InputDriver does the
 // SDL side (pointer capture, opening game controllers).
 //
-//   keyboard   WASD or arrows walk (a diagonal is no faster); E is Fire1; Escape is the back key;
-//              P is the "pause" key and presses the pause button (a button of role Pause the
-//              pointer can reach); with a panel up, arrows step the focus and
-//              Enter presses the focused button
-//   mouse      moves look while the pointer is captured; the left button is Fire1 then, and clicks
+//   keyboard   the bound keys (Input::keyBinding; WASD, E, Escape and P at first) walk, press Fire1,
+//              are the back key and the "pause" key; both the back key and P press the pause button
+//              (a button of role Pause the pointer can reach) or, with that covered, the Resume button
+//              of the panel over the game; the arrows always walk (a diagonal is no faster); with a
+//              panel up, arrows step the focus and Enter presses the focused button (first the one
+//              marked defaultFocus). While the world asks for a key capture the next bindable key goes
+//              there and does nothing else
+//   mouse      moves look (Input::lookSettings) while the pointer is captured; the left button is
+//              Fire1 then, and clicks
 //              the interface while the pointer is free
 //   gamepad    left stick or d-pad walks, right stick looks; A is Fire1, B the back key, Start
 //              is P; with a panel up, stick or d-pad step the focus and A presses
@@ -22,6 +26,9 @@
 // catches the pointer. HUD buttons float over the scene, so they keep the pointer captured (P and
 // the touch screen reach them). While a panel is up, walking and looking rest and the panel takes
 // the presses. A panel coming up focuses its first button, and the pointer is freed onto it.
+//
+// The device last pressed on names the action button for the game's hint (Input::buttonLabel of
+// "Fire1"): "E / Left click", the pad's "A", or nothing for a finger.
 
 // By its folder, so that tests built without the SDL include path can use the event structs.
 #include <SDL2/SDL.h>
@@ -34,6 +41,7 @@
 
 #include "engine/core/math.h"
 #include "engine/desktop/panel_focus.h"
+#include "engine/ui/button.h"
 
 namespace nn {
 class World;
@@ -41,11 +49,8 @@ class World;
 
 namespace nn::desktop {
 
+// The look rates and the bound keys are the world's (Input::lookSettings, Input::keyBinding).
 struct InputSettings {
-  /// Look degrees per pixel of mouse motion.
-  float mouseDegreesPerPixel = 0.15f;
-  /// Look degrees per second with the right stick fully over.
-  float stickDegreesPerSecond = 150;
   /// Stick tilt (0..1, radial) below which a stick reads as centred; above it the range is rescaled.
   float stickDeadZone = 0.2f;
   /// Finger travel for full walk speed on the touch joystick, in screen heights.
@@ -109,7 +114,11 @@ class InputMapper {
   void release(World& world, std::uint64_t source);
   // Enter and the A button press the panel focus; the release must come from the same source.
   void panelPress(World& world, std::uint64_t source, bool down);
-  void pause(World& world);
+  enum class Device { Keys, Pad, Touch };
+  /// Clicks the first interactable button of `role` the pointer could reach; false when none.
+  bool clickReachable(World& world, ButtonRole role);
+  void pauseOrResume(World& world);
+  void useDevice(World& world, Device device);
   void backKey(World& world, std::uint64_t source, bool down);
   void pauseKey(World& world, std::uint64_t source, bool down);
   void keyEvent(World& world, const SDL_KeyboardEvent& k);
@@ -125,7 +134,8 @@ class InputMapper {
   double panelAge_ = 0;  // seconds since the panel came up
   std::optional<Vec2> warpTo_;
   std::map<std::uint64_t, Hold> holds_;
-  std::set<SDL_Scancode> walkKeys_;
+  std::map<SDL_Scancode, Vec2> walkKeys_;   // held walk keys and the way each walks
+  std::set<SDL_Scancode> captureReleases_;  // keys captured for a binding, until they are let go
   std::map<SDL_JoystickID, Pad> pads_;
   bool mouseOnUi_ = false;  // the left button went down on the interface; its release goes there too
   std::optional<Finger> moveFinger_, lookFinger_, uiFinger_;
@@ -133,6 +143,7 @@ class InputMapper {
   std::optional<Vec2> lastMove_;
   PanelFocus focus_;
   std::optional<std::uint64_t> focusPresser_;  // the source whose press went to the panel focus
+  std::optional<Device> device_;               // the one last pressed on
 };
 
 }  // namespace nn::desktop

@@ -26,7 +26,8 @@ void Mixer::mix(float* out, int frames) {
       ++it;
       continue;
     }
-    float left = v.volume, rightGain = v.volume;
+    const float gain = v.volume * gainOf(v);
+    float left = gain, rightGain = gain;
     if (v.positioned) {
       // Fades with distance and pans by the side the sound is on.
       Vec3 d = v.position - listener_;
@@ -67,6 +68,7 @@ void Mixer::mix(float* out, int frames) {
 void Mixer::start(VoiceId id, const std::string& name, float volume, bool loop) {
   Voice v;
   v.slot = clips_.indexOf(name);
+  v.group = clips_.book().group(name);
   // Only a loop may wait for the worker: any other sound has to last its full length on the game clock.
   if (loop && v.slot >= 0 && clips_.filling())
     v.clip = clips_.readyAt(v.slot);
@@ -128,6 +130,22 @@ void Mixer::setPosition(VoiceId id, Vec3 position) {
     it->second.position = position;
     it->second.positioned = true;
   }
+}
+
+float Mixer::gainOf(const Voice& v) const {
+  if (v.group.empty()) return master_;
+  auto it = groups_.find(v.group);
+  return it == groups_.end() ? master_ : master_ * it->second;
+}
+
+void Mixer::setMasterVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void Mixer::setGroupVolume(const std::string& group, float volume) {
+  std::lock_guard lock(mutex_);
+  groups_[group] = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void Mixer::setListener(Vec3 position, Quat rotation) {

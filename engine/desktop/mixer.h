@@ -44,6 +44,10 @@ class Mixer final : public AudioBackend {
   void setLoop(VoiceId voice, bool loop) override;
   void setPosition(VoiceId voice, Vec3 position) override;
   void setListener(Vec3 position, Quat rotation) override;
+  /// Scales every voice, at once (also those playing).
+  void setMasterVolume(float volume) override;
+  /// Scales the voices whose clip the book puts in `group`, at once.
+  void setGroupVolume(const std::string& group, float volume) override;
 
  private:
   struct Voice {
@@ -53,7 +57,9 @@ class Mixer final : public AudioBackend {
     float volume = 1, pitch = 1;
     bool loop = false, paused = false, positioned = false;
     Vec3 position{};
+    std::string group;  // the clip's volume group, "" for none
   };
+  float gainOf(const Voice& v) const;  // master and group gain, under mutex_
   const int rate_;
   const double step_;  // clip samples per output frame at pitch 1
   ClipTable clips_;    // before the voices, which point into it
@@ -61,6 +67,8 @@ class Mixer final : public AudioBackend {
   std::map<VoiceId, Voice> voices_;
   Vec3 listener_{};
   Quat listenerRotation_{};
+  float master_ = 1;
+  std::map<std::string, float> groups_;
 };
 
 }  // namespace nn::audio

@@ -27,7 +27,7 @@ void PanelFocus::step(World& world, Vec2 direction) {
   Button* best = nullptr;
   if (!from) {
     for (const Ref<Button>& b : buttons_)
-      if ((best = b.get())) break;
+      if (b && (!best || (b->defaultFocus && !best->defaultFocus))) best = b.get();
   } else {
     const Vec2 c = centreOf(*from);
     const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);

@@ -19,7 +19,8 @@ class PanelFocus {
   /// Takes this frame's panel buttons (UiSystem::panelButtons); the focus goes when its button did.
   void refresh(const std::vector<Button*>& buttons);
   /// Moves the focus to the nearest button in `direction` (screen axes, +y up) and hovers it; with
-  /// nothing focused yet, to the first button. Stays put when no button lies that way.
+  /// nothing focused yet, to the first button marked defaultFocus, else the first button. Stays put
+  /// when no button lies that way.
   void step(World& world, Vec2 direction);
   /// Focuses `button` without moving the pointer (the mouse is over it); ignored unless it is one of
   /// the panel buttons.

@@ -23,8 +23,12 @@ void main() {
 const char* kPresentFs = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uTexture;
+uniform float uInvBrightness;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv); })";
+void main() {
+  vec4 c = texture(uTexture, vUv);
+  fragColor = vec4(pow(c.rgb, vec3(uInvBrightness)), c.a);
+})";
 
 }  // namespace
 
@@ -81,8 +85,9 @@ void RenderTarget::bind(TargetSize size) {
   glViewport(0, 0, size_.width, size_.height);
 }
 
-void RenderTarget::present(GLuint destination, int width, int height) {
-  if (size_.width == width && size_.height == height) {
+void RenderTarget::present(GLuint destination, int width, int height, float brightness) {
+  const float b = std::clamp(std::isnan(brightness) ? 1.0f : brightness, 0.1f, 10.0f);
+  if (size_.width == width && size_.height == height && b == 1.0f) {
     // The same size copies without filtering.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
@@ -110,6 +115,7 @@ void RenderTarget::present(GLuint destination, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glUseProgram(program_);
+  glUniform1f(glGetUniformLocation(program_, "uInvBrightness"), 1.0f / b);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colour_);
   glBindVertexArray(vao_);

@@ -26,8 +26,9 @@ class RenderTarget {
   /// Makes (or remakes, on a size change) the buffers and binds the target for drawing; needs a
   /// current GL context. Throws std::runtime_error when the driver refuses the buffers.
   void bind(TargetSize size);
-  /// Stretches the colour onto framebuffer `destination` (0: the window) of that size, linearly filtered.
-  void present(GLuint destination, int width, int height);
+  /// Stretches the colour onto framebuffer `destination` (0: the window) of that size, linearly
+  /// filtered, through brightnessCurve at `brightness` (engine/core/application.h).
+  void present(GLuint destination, int width, int height, float brightness = 1);
   TargetSize size() const { return size_; }
 
  private:

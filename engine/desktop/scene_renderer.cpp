@@ -295,7 +295,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   Camera* camera = Camera::main(world);
   if (camera) drawScene(world, *camera);
-  im.target.present(static_cast<GLuint>(destination), width, height);
+  im.target.present(static_cast<GLuint>(destination), width, height, brightness_);
 }
 
 void SceneRenderer::gatherLights(World& world, Vec3 eye) {

@@ -60,6 +60,8 @@ class SceneRenderer {
   /// keeps a software renderer at frame rate). Takes effect at the next draw.
   void setResolutionScale(float scale) { resolutionScale_ = scale; }
   float resolutionScale() const { return resolutionScale_; }
+  /// The tone curve of the picture (DisplaySettings::brightness); takes effect at the next draw.
+  void setBrightness(float brightness) { brightness_ = brightness; }
   Atmosphere& atmosphere() { return atmosphere_; }
   const SceneStats& stats() const { return stats_; }
 
@@ -76,6 +78,7 @@ class SceneRenderer {
   Atmosphere atmosphere_;
   SceneStats stats_;
   float resolutionScale_ = 0.5f;
+  float brightness_ = 1;
 };
 
 }  // namespace nn::gfx

@@ -53,12 +53,30 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
   for (Voice& v : voices_) backend_->stop(v.id);
   backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
   listenerSent_ = false;
+  backend_->setMasterVolume(master_);
+  for (const auto& [group, volume] : groups_) backend_->setGroupVolume(group, volume);
   for (Voice& v : voices_) {
     backend_->start(v.id, v.clip, v.sentVolume, v.sentLoop);
     if (v.sentPitch != 1) backend_->setPitch(v.id, v.sentPitch);
     if (v.positionSent) backend_->setPosition(v.id, v.sentPosition);
     if (v.paused || v.suspended) backend_->pause(v.id);
   }
+}
+
+void AudioSystem::setMasterVolume(float volume) {
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+  backend_->setMasterVolume(master_);
+}
+
+void AudioSystem::setGroupVolume(const std::string& group, float volume) {
+  const float v = std::clamp(volume, 0.0f, 1.0f);
+  groups_[group] = v;
+  backend_->setGroupVolume(group, v);
+}
+
+float AudioSystem::groupVolume(const std::string& group) const {
+  auto it = groups_.find(group);
+  return it == groups_.end() ? 1.0f : it->second;
 }
 
 void AudioSystem::clearHistory() {

@@ -50,6 +50,13 @@ class AudioBackend {
   virtual void setPosition(VoiceId voice, Vec3 position) = 0;
   /// Pose of the listener (the main camera): sent while positioned voices play, when it changes.
   virtual void setListener(Vec3 position, Quat rotation) = 0;
+  /// Gain 0..1 on everything the back end plays.
+  virtual void setMasterVolume(float volume) { (void)volume; }
+  /// Gain 0..1 on the clips of a volume group; which clips belong to which group is the back end's data.
+  virtual void setGroupVolume(const std::string& group, float volume) {
+    (void)group;
+    (void)volume;
+  }
 };
 
 /// Back end of headless worlds: makes no sound.
@@ -118,7 +125,14 @@ class AudioSystem : public WorldSystem {
   /// Length of clips missing from the table; throws std::invalid_argument unless seconds > 0.
   void setDefaultClipLength(float seconds);
 
-  /// Replaces the mixer (null: the silent one); sounds playing now move over to the new one.
+  /// Gain 0..1 (clamped) on everything heard, applied by the back end; 1 at first.
+  void setMasterVolume(float volume);
+  float masterVolume() const { return master_; }
+  /// Gain 0..1 (clamped) on one volume group of clips; a group never set is at 1.
+  void setGroupVolume(const std::string& group, float volume);
+  float groupVolume(const std::string& group) const;
+
+  /// Replaces the mixer (null: the silent one); sounds playing now and the gains move over to the new one.
   void setBackend(std::unique_ptr<AudioBackend> backend);
   AudioBackend& backend() { return *backend_; }
 
@@ -178,6 +192,8 @@ class AudioSystem : public WorldSystem {
   float defaultLength_ = 1;
   VoiceId nextVoice_ = 1;
   bool listenerSent_ = false;
+  float master_ = 1;
+  std::unordered_map<std::string, float> groups_;
   Vec3 listenerPosition_;
   Quat listenerRotation_;
 };

@@ -12,7 +12,8 @@ const EnumInfo& EnumTraits<ButtonRole>::info() {
   static const EnumInfo info{"ButtonRole",
                              {{"None", static_cast<int>(ButtonRole::None)},
                               {"Pause", static_cast<int>(ButtonRole::Pause)},
-                              {"Back", static_cast<int>(ButtonRole::Back)}}};
+                              {"Back", static_cast<int>(ButtonRole::Back)},
+                              {"Resume", static_cast<int>(ButtonRole::Resume)}}};
   return info;
 }
 

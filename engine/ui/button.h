@@ -34,8 +34,9 @@ struct ButtonBinding {
 using UiListenerId = int;
 
 /// What a button stands for beyond its bindings, so input drivers can find it: the pause key
-/// presses the Pause button the player can reach. Back marks a screen's way out.
-enum class ButtonRole { None, Pause, Back };
+/// presses the Pause button the player can reach, or else the Resume button (back into play from
+/// a panel over the game). Back marks a screen's way out.
+enum class ButtonRole { None, Pause, Back, Resume };
 
 template <>
 struct EnumTraits<ButtonRole> {
@@ -47,6 +48,9 @@ class Button : public Selectable {
   /// Run in order on every click.
   std::vector<ButtonBinding> onClick;
   ButtonRole role = ButtonRole::None;
+  /// Where the keyboard and gamepad focus starts when the button's panel comes up (the harmless
+  /// choice of a question, such as "No" under "leave the game?"); otherwise the panel's first button.
+  bool defaultFocus = false;
 
   /// Adds a listener, run after the bindings on every click; returns its id for onClickRemove.
   UiListenerId onClickAdd(std::function<void()> listener);

@@ -41,7 +41,10 @@ void registerUiTypes(TypeRegistry& r) {
       .field("hoveredColor", &Selectable::hoveredColor)
       .field("pressedColor", &Selectable::pressedColor)
       .field("disabledColor", &Selectable::disabledColor);
-  r.add<Button, Selectable>("Button").field("onClick", &Button::onClick).field("role", &Button::role);
+  r.add<Button, Selectable>("Button")
+      .field("onClick", &Button::onClick)
+      .field("role", &Button::role)
+      .field("defaultFocus", &Button::defaultFocus);
   r.add<Slider, Selectable>("Slider")
       .field("value", &Slider::value_)
       .field("fill", &Slider::fill)

@@ -9,6 +9,7 @@
 #include "engine/media/camera.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_system.h"
 
 namespace nn {
 
@@ -20,6 +21,10 @@ RectTransform& placementOf(const Image& image) {
     throw std::runtime_error("FollowArrow: the indicator '" + image.object().path() +
                              "' has no RectTransform, so it cannot be placed on the screen");
   return *rt;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 }  // namespace
@@ -61,15 +66,41 @@ std::string FollowArrow::meterText(float distance) {
 }
 
 void FollowArrow::onFrame() {
+  // A panel over the game has the player's attention; the arrow would only show through it.
+  GameObject& frame = img->object();
+  const bool covered = !world().ui().panelButtons().empty();
+  if (frame.activeSelf() == covered) frame.setActive(!covered);
   // Before the level points it anywhere (or in a level number that sets nothing up) there is
   // nothing to show the way to.
-  if (!target) return;
+  if (!target || covered) return;
   RectTransform& rt = placementOf(*img);
   const Vec2 goal = goalPosition();
   const float t = std::clamp(smoothAmount, 0.0f, 1.0f);
   const Vec2 old = rt.screenPosition();
   rt.setScreenPosition(old + (goal - old) * t);
   meter->text = meterText(distance(target->position(), object().position()));
+  placeMeter();
+}
+
+void FollowArrow::placeMeter() {
+  auto* rt = meter->object().getComponent<RectTransform>();
+  if (!rt) return;
+  if (!meterPlaced_) {
+    meterPlaced_ = true;
+    meterAbove_ = rt->anchoredPosition;
+    meterPivot_ = rt->pivot;
+  }
+  rt->anchoredPosition = meterAbove_;
+  rt->pivot = meterPivot_;
+  meter->setEnabled(true);
+  GameObject* area = keepOff.get();
+  if (!area || !area->activeInHierarchy()) return;
+  const Rect off = rectOf(*area);
+  if (!overlaps(rectOf(meter->object()), off)) return;
+  // Mirrored through the indicator's centre: below it instead of above.
+  rt->anchoredPosition = {meterAbove_.x, -meterAbove_.y};
+  rt->pivot = {meterPivot_.x, 1 - meterPivot_.y};
+  if (overlaps(rectOf(meter->object()), off)) meter->setEnabled(false);
 }
 
 }  // namespace nn

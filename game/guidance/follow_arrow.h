@@ -22,6 +22,7 @@ class FollowArrow : public Component {
   Vec3 offset;                ///< added to the target's world position before projecting, in units
   float smoothAmount = 0.1f;  ///< fraction of the remaining way the indicator moves per frame (0..1)
   float topMargin = 1;        ///< pixels kept free at the top edge while the target is behind
+  ObjectRef keepOff;          ///< a screen area the read-out never covers (the objective list); optional
 
   /// Where the indicator goes this frame, in screen pixels, before smoothing: the target's screen
   /// point (through the main camera), moved to an edge when it is behind this object and clamped
@@ -32,6 +33,14 @@ class FollowArrow : public Component {
 
  protected:
   void onFrame() override;
+
+ private:
+  /// Puts the read-out above the indicator, or below it where above would cover keepOff; hides it
+  /// where both would.
+  void placeMeter();
+
+  bool meterPlaced_ = false;  // the scene's placement of the read-out is remembered
+  Vec2 meterAbove_, meterPivot_;
 };
 
 }  // namespace nn

@@ -21,7 +21,8 @@ void addGuidanceTypes() {
       .field("meter", &FollowArrow::meter)
       .field("offset", &FollowArrow::offset)
       .field("smoothAmount", &FollowArrow::smoothAmount)
-      .field("topMargin", &FollowArrow::topMargin);
+      .field("topMargin", &FollowArrow::topMargin)
+      .field("keepOff", &FollowArrow::keepOff);
   r.add<FootStep, Component>("FootStep")
       .field("steps", &FootStep::steps)
       .field("speed", &FootStep::speed)

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "state/player_options.h"
 
 namespace nn {
 
@@ -14,6 +16,10 @@ Routine Lightning::LightningFX() {
   // The bounds are read at each wait, so a change from the console applies to the next pause.
   co_await WaitSeconds{world().random().range(offmin, offMax)};
   for (;;) {
+    // The scene's intensity is the full flash; the reduced-flashing option is read at each flash.
+    if (!fullIntensity_) fullIntensity_ = light->intensity;
+    const bool soft = readOption(world().prefs(), OptionKeys::ReducedFlashing) != 0;
+    light->intensity = soft ? *fullIntensity_ * kSoftGlowShare : *fullIntensity_;
     light->setEnabled(true);
     startRoutine(SoundFX());
     co_await WaitSeconds{world().random().range(onMin, onMax)};

@@ -1,7 +1,9 @@
 #pragma once
 // Lightning: a light flashes for a fraction of a second at random intervals, and each flash is
 // followed by a random thunder clap after a short random delay. All waits are in scaled game time,
-// so a paused game (time scale 0) holds both.
+// so a paused game (time scale 0) holds both. With the player's reduced-flashing option the flash
+// is a soft glow instead.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ class Lightning : public Component {
   static constexpr float kThunderMin = 0.25f;
   /// Latest delay in seconds from the start of a flash to its thunder clap.
   static constexpr float kThunderMax = 1.75f;
+  /// With reduced flashing on, a flash lights at this share of the light's intensity: a soft glow.
+  static constexpr float kSoftGlowShare = 0.15f;
 
  protected:
   /// Starts the flash loop.
@@ -44,6 +48,8 @@ class Lightning : public Component {
   Routine LightningFX();
   /// One thunder clap after a random delay; one per flash, running on its own.
   Routine SoundFX();
+
+  std::optional<float> fullIntensity_;  // the light's intensity as the scene set it
 };
 
 }  // namespace nn

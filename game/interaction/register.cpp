@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/ui/graphics.h"
+#include "game/interaction/action_button_view.h"
 #include "game/interaction/baby.h"
 #include "game/interaction/collision_script.h"
 #include "game/interaction/pickable_item.h"
@@ -49,6 +50,12 @@ void addInteractionTypes() {
       .op("startGas", &G::startGas)
       .op("closeFridge", &G::closeFridge)
       .op("handleObjText", &G::handleObjText);
+  r.add<ActionButtonView, Component>("ActionButtonView")
+      .field("grab", &ActionButtonView::grab)
+      .field("caption", &ActionButtonView::caption)
+      .field("hint", &ActionButtonView::hint)
+      .field("keys", &ActionButtonView::keys)
+      .field("dimmed", &ActionButtonView::dimmed);
   r.add<Baby, Component>("Baby")
       .field("pacifier", &Baby::pacifier)
       .field("bottle", &Baby::bottle)

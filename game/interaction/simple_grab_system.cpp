@@ -13,6 +13,7 @@
 #include "game/interaction/bedroom_door.h"
 #include "game/interaction/grab_internal.h"
 #include "game/interaction/layers.h"
+#include "game/interaction/press_rules.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_manager.h"
 #include "state/game_constants.h"
@@ -27,11 +28,12 @@ const char* word(bool flag) { return flag ? "True" : "False"; }
 
 void SimpleGrabSystem::onStart() { gpm = world().findComponent<GamePlayManager>(); }
 
-GameObject* SimpleGrabSystem::castAim(float range) {
+GameObject* SimpleGrabSystem::castAim(float range, float* distance) {
   ++raysLastFrame_;
   Ray ray = characterCamera->viewportPointToRay({0.5f, 0.5f});
   auto hit = world().physics().raycast(ray.origin, ray.direction, range, layers::kAimMask);
   if (!hit) return nullptr;
+  if (distance) *distance = hit->distance;
   return hit->object ? hit->object : hit->colliderObject;
 }
 
@@ -42,11 +44,14 @@ void SimpleGrabSystem::onFrame() {
     invoke("attack", 5.0f);
   }
 
-  GameObject* hit = castAim(kAimRange);
+  float hitDistance = 0;
+  GameObject* hit = castAim(kAimRange, &hitDistance);
+  preview_ = {};
   if (!hit) return;  // caption and aim stay as they were; a press goes nowhere
   rayCastItem = hit;
   const bool pressed = world().input().buttonDown("Fire1");
   PickableItem* aimed = hit->getComponent<PickableItem>();
+  preview_ = previewPress(aimed, hitDistance);
   if (!aimed) {
     ActionTxtToShow->text = "";
     if (pressed && pickedItem) dropHeld();
@@ -83,17 +88,38 @@ void SimpleGrabSystem::onFrame() {
   }
 }
 
+PressPreview SimpleGrabSystem::previewPress(const PickableItem* aimed, float hitDistance) const {
+  PressPreview p;
+  if (pickedItem) {
+    // A full hand acts at aiming range: a use rule, or else a drop.
+    p.reach = PressReach::Works;
+    p.words = aimed ? heldPressWords(GameConstants::activeLevel, GameConstants::firstObjectiveCleared,
+                                     GameConstants::secondObjectiveCleared, aimed->currentItem, pickedItem->currentItem)
+                    : heldPressWords(0, false, false, PickableItem::item::None, pickedItem->currentItem);
+    return p;
+  }
+  if (!aimed) return p;
+  // The reach ray is this ray cut short, so its nearest hit is this one exactly when it lies within reach.
+  p.reach = hitDistance <= kPickRange ? PressReach::Works : PressReach::TooFar;
+  return p;
+}
+
 void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
-  const item aimedKind = aimed.currentItem;
-  const item held = pickedItem->currentItem;
-  auto is = [&](item a, item h) { return aimedKind == a && held == h; };
+  const int level = GameConstants::activeLevel;
+  const bool first = GameConstants::firstObjectiveCleared;
+  const bool second = GameConstants::secondObjectiveCleared;
+  if (level == 11) world().log().info(fmt::format("first: {} second: {}", word(first), word(second)));
+  // The same rule tells the action button what this press will do.
+  if (!usesHeldItem(level, first, second, aimed.currentItem, pickedItem->currentItem)) {
+    dropHeld();
+    return;
+  }
   auto aimedBaby = [&]() -> Baby& { return need<Baby>(aimed.object(), "Baby"); };
   auto babyMarker = [&]() -> GameObject& { return *need<PickableItem>(*gpm->baby, "PickableItem").destinationPoint; };
   GamePlayManager& g = *gpm;
 
-  switch (GameConstants::activeLevel) {
+  switch (level) {
     case 2:
-      if (!is(item::Baby, item::pacifier)) break;
       aimedBaby().pacifier->setActive(true);
       hideHeld();
       babyMarker().setActive(false);
@@ -102,7 +128,6 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       invoke("complete", 2.0f);
       return;
     case 4:
-      if (!is(item::Baby, item::bottle)) break;
       aimedBaby().bottle->setActive(true);
       hideHeld();
       babyMarker().setActive(false);
@@ -112,7 +137,6 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       invoke("complete", 2.0f);
       return;
     case 5:
-      if (!is(item::Baby, item::Diaper)) break;
       aimedBaby().gas->setActive(false);
       hideHeld();
       g.lm->lvl4ChangingTableDest->setActive(true);
@@ -121,19 +145,16 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       invoke("complete", 2.0f);
       return;
     case 6:
-      if (!is(item::Baby, item::axe)) break;
       g.level5EndScene();
       hideHeld();
       dropHeld();
       return;
     case 7:
-      if (!is(item::BRDoor, item::key)) break;
       g.openLevel6Door();
       hideHeld();
       dropHeld();
       return;
     case 8:
-      if (!is(item::Baby, item::pacifier)) break;
       aimedBaby().pacifier->setActive(true);
       hideHeld();
       g.setObjective("Baby is Crying Pick Him Up!");
@@ -143,21 +164,36 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       dropHeld();
       return;
     case 9:
-      useRuleLevel9(aimed, held);
+      // First milestone of level 9: the bottle has been handed over.
+      if (first) {
+        giveDiaper(aimed);
+      } else {
+        giveBottle(aimed, 3.0f);
+        GameConstants::firstObjectiveCleared = true;
+      }
       return;
     case 10:
-      if (!is(item::Baby, item::axe)) break;
       g.level9EndScene();
       hideHeld();
       dropHeld();
       return;
     case 11:
-      useRuleLevel11(aimed, held);
+      if (second) {
+        giveDiaper(aimed);
+      } else if (first) {
+        giveBottle(aimed, 2.0f);
+        GameConstants::secondObjectiveCleared = true;
+      } else {
+        g.openLevel10Door();
+        hideHeld();
+        dropHeld();
+        GameConstants::firstObjectiveCleared = true;
+      }
       return;
     default:
-      break;
+      dropHeld();
+      return;
   }
-  dropHeld();
 }
 
 // The fresh diaper of levels 9 and 11: the gas cloud goes, the baby laughs, the level ends 2 s later.
@@ -175,59 +211,6 @@ void SimpleGrabSystem::giveBottle(PickableItem& aimed, float gasDelay) {
   hideHeld();
   dropHeld();
   invoke("startGas", gasDelay);
-}
-
-// First milestone of level 9: the bottle has been handed over.
-void SimpleGrabSystem::useRuleLevel9(PickableItem& aimed, item held) {
-  const bool onBaby = aimed.currentItem == item::Baby;
-  if (GameConstants::firstObjectiveCleared) {
-    if (onBaby && held == item::Diaper) {
-      giveDiaper(aimed);
-      return;
-    }
-    dropHeld();
-    return;
-  }
-  if (onBaby && held == item::bottle) {
-    giveBottle(aimed, 3.0f);
-    GameConstants::firstObjectiveCleared = true;
-    return;
-  }
-  dropHeld();
-}
-
-// Level 11 runs door, bottle, diaper: the first milestone is the unlocked door, the second the
-// bottle handed over.
-void SimpleGrabSystem::useRuleLevel11(PickableItem& aimed, item held) {
-  const bool first = GameConstants::firstObjectiveCleared;
-  const bool second = GameConstants::secondObjectiveCleared;
-  world().log().info(fmt::format("first: {} second: {}", word(first), word(second)));
-  const bool onBaby = aimed.currentItem == item::Baby;
-  if (second) {
-    if (onBaby && held == item::Diaper && first) {
-      giveDiaper(aimed);
-      return;
-    }
-    dropHeld();
-    return;
-  }
-  if (first) {
-    if (onBaby && held == item::bottle) {
-      giveBottle(aimed, 2.0f);
-      GameConstants::secondObjectiveCleared = true;
-      return;
-    }
-    dropHeld();
-    return;
-  }
-  if (aimed.currentItem == item::BRDoor && held == item::key) {
-    gpm->openLevel10Door();
-    hideHeld();
-    dropHeld();
-    GameConstants::firstObjectiveCleared = true;
-    return;
-  }
-  dropHeld();
 }
 
 void SimpleGrabSystem::hideHeld() { pickedItem->object().setActive(false); }

@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
 #include "game/interaction/pickable_item.h"
+#include "game/interaction/press_rules.h"
 
 namespace nn {
 
@@ -55,6 +56,8 @@ class SimpleGrabSystem : public Component {
   const ObjectRef& lastHandled() const { return tempObj; }
   /// Ray casts made by the latest frame step: 1, or 2 on a press with an empty hand.
   int raysLastFrame() const { return raysLastFrame_; }
+  /// What a press would have done in the latest frame step, by the rules the press follows.
+  const PressPreview& pressPreview() const { return preview_; }
 
   // The hand's own settings and state; public only so the reflection table (scenes, the
   // console's state and setstate) can name them.
@@ -78,8 +81,6 @@ class SimpleGrabSystem : public Component {
   void DropItem(PickableItem& it);
   /// A press with a full hand: the current level's use rules. Drops the held item exactly once.
   void useHeldItem(PickableItem& aimed);
-  void useRuleLevel9(PickableItem& aimed, item held);
-  void useRuleLevel11(PickableItem& aimed, item held);
   /// The diaper and bottle hand-overs that levels 9 and 11 share.
   void giveDiaper(PickableItem& aimed);
   void giveBottle(PickableItem& aimed, float gasDelay);
@@ -88,11 +89,15 @@ class SimpleGrabSystem : public Component {
   /// Deactivates the held item's object (it vanishes from the hand).
   void hideHeld();
   void dropHeld();
-  /// Nearest hit on the aim layers within `range`: the body's object, else the collider's.
-  GameObject* castAim(float range);
+  /// Nearest hit on the aim layers within `range`: the body's object, else the collider's; its
+  /// distance goes to `distance` when given.
+  GameObject* castAim(float range, float* distance = nullptr);
+  /// What a press at this frame's hit (carrying `aimed`, or none) `hitDistance` away would do.
+  PressPreview previewPress(const PickableItem* aimed, float hitDistance) const;
 
   int heldLayer_ = 0;  // layer of the held item before it went to the hand
   int raysLastFrame_ = 0;
+  PressPreview preview_;
 };
 
 }  // namespace nn

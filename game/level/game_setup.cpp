@@ -12,6 +12,8 @@
 #include "game/interaction/register.h"
 #include "game/level/register.h"
 #include "game/menus/register.h"
+#include "game/options/apply_options.h"
+#include "game/options/register.h"
 #include "platform/analytics/analytics_service.h"
 #include "state/game_constants.h"
 #include "state/game_world.h"
@@ -27,6 +29,7 @@ void registerGameTypes() {
   registerHorrorTypes();
   registerAmbientTypes();
   registerMenuTypes();
+  registerOptionTypes();
   registerConnectivityTypes();
 }
 
@@ -36,6 +39,7 @@ void startGame(World& world, std::optional<int> level, const std::filesystem::pa
   installAnalyticsService(makeLocalAnalytics(dataDir, &world.log()));
   if (!GameConstants::storeSettingError().empty()) world.log().warning(GameConstants::storeSettingError());
   if (level) GameConstants::activeLevel = *level;
+  applyPlayerOptions(world);
 }
 
 }  // namespace nn

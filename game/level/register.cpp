@@ -6,6 +6,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/runtime/engine_types.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/level_complete_panel.h"
 #include "game/level/level_manager.h"
 
 namespace nn {
@@ -14,6 +15,13 @@ namespace {
 
 void addLevelTypes() {
   TypeRegistry& r = typeRegistry();
+  r.add<LevelCompletePanel, Component>("LevelCompletePanel")
+      .field("nextButton", &LevelCompletePanel::nextButton)
+      .field("window", &LevelCompletePanel::window)
+      .field("belowNext", &LevelCompletePanel::belowNext)
+      .field("gap", &LevelCompletePanel::gap)
+      .field("message", &LevelCompletePanel::message)
+      .field("endingText", &LevelCompletePanel::endingText);
   using G = GamePlayManager;
   r.add<G, Component>("GamePlayManager")
       .field("player", &G::player)

@@ -34,6 +34,9 @@ void LevelSelection::onStart() {
 
 void LevelSelection::onFrame() {
   if (world().input().keyUp("escape")) toMainMenu();
+  // The wait is the load the player sees: the bar and its knob move with it.
+  if (loadingSince_ >= 0 && isInvoking("game"))
+    loadingSlider->setValue(static_cast<float>((world().clock().time() - loadingSince_) / kGameDelay));
 }
 
 void LevelSelection::checkLevelsAreLocked() {
@@ -79,6 +82,8 @@ void LevelSelection::startLoading() {
   }
   invoke("showAd", kAdDelay);
   invoke("game", kGameDelay);
+  loadingSince_ = world().clock().time();
+  loadingSlider->setValue(0);
   R4MAdHandler::showMREC();
 }
 
@@ -131,6 +136,7 @@ void LevelSelection::toVehicleSelection() {
 void LevelSelection::closeLoading() {
   // The load failed and the screen stays: the loading screen must not cover it for good.
   loading->setActive(false);
+  loadingSince_ = -1;
 }
 
 void LevelSelection::runLoadingScreen() { startRoutine(loadingScreen()); }

@@ -65,12 +65,14 @@ class LevelSelection : public Component {
  protected:
   /// activeScene 2, the locks, time scale 1, selectBtn hidden, landscape orientation.
   void onStart() override;
-  /// The back key goes to the main menu.
+  /// The back key goes to the main menu; the progress bar fills over the loading screen's wait.
   void onFrame() override;
 
  private:
   /// Takes the loading screen away again after a load failed.
   void closeLoading();
+
+  double loadingSince_ = -1;  // game time the loading screen's wait began; negative while none runs
 };
 
 }  // namespace nn

@@ -34,7 +34,7 @@ class WindowedAds : public AdFaceTest {
   void SetUp() override {
     if (!std::getenv(kShotsVariable)) GTEST_SKIP() << "run by TestAdWindow.ACardCoversTheGameAndItsButtonClosesIt";
     std::string error;
-    desktop = DesktopRuntime::open({.title = "test ads", .vsync = false}, error);
+    desktop = DesktopRuntime::open({.title = "test ads", .width = 1280, .height = 720, .vsync = false}, error);
     ASSERT_TRUE(desktop) << error;
     desktop->attach(world);
   }

@@ -81,7 +81,7 @@ TEST(GameClips, SoundExactlyAsTheyShould) {
 
 TEST(ClipBook, ReadsRecipesInOrderWithDefaults) {
   const ClipBook book = ClipBook::parse(R"(// a comment
-    { "clips": [ { "name": "knock", "kind": "Thud", "seconds": 0.5, "pitch": 90 },
+    { "clips": [ { "name": "knock", "group": "effects", "kind": "Thud", "seconds": 0.5, "pitch": 90 },
                  { "name": "tune", "kind": "Music", "seconds": 4, "seed": 4000000000, "notes": [220, 330.5] } ] })",
                                         "test.json");
   ASSERT_EQ(book.names(), (std::vector<std::string>{"knock", "tune"}));
@@ -95,6 +95,15 @@ TEST(ClipBook, ReadsRecipesInOrderWithDefaults) {
   EXPECT_EQ(tune.notes, (std::vector<float>{220, 330.5f}));
   EXPECT_EQ(book.recipe("other"), ClipRecipe{});
   EXPECT_TRUE(ClipBook{}.names().empty());
+  EXPECT_EQ(book.group("knock"), "effects");
+  EXPECT_EQ(book.group("tune"), "");
+  EXPECT_EQ(book.group("other"), "");
+}
+
+// The player's music volume turns down the music and nothing else; the effects volume the rest.
+TEST(GameClips, EachIsMusicOrEffects) {
+  for (const std::string& name : test::gameClips().names())
+    EXPECT_EQ(test::gameClips().group(name), name == "background_music" ? "music" : "effects") << name;
 }
 
 TEST(ClipBook, BadFilesNameTheFileThePlaceAndTheFault) {
@@ -126,6 +135,10 @@ TEST(ClipBook, BadFilesNameTheFileThePlaceAndTheFault) {
        "\"notes\" must be a list"},
       {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1, \"volume\": 1 } ] }",
        "unknown key \"volume\""},
+      {"{ \"clips\": [ { \"name\": \"a\", \"group\": 3, \"kind\": \"Tone\", \"seconds\": 1 } ] }",
+       "clip 0 (\"a\"): \"group\" must be a non-empty text"},
+      {"{ \"clips\": [ { \"name\": \"a\", \"group\": \"\", \"kind\": \"Tone\", \"seconds\": 1 } ] }",
+       "\"group\" must be a non-empty text"},
       {"{ \"clips\": [ { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1 }, { \"name\": \"b\", \"kind\": \"Tone\", "
        "\"seconds\": 1 },"
        " { \"name\": \"a\", \"kind\": \"Tone\", \"seconds\": 1 } ] }",

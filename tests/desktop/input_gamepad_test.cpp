@@ -47,8 +47,9 @@ TEST_F(InputWorld, GamepadButtonsAndDpad) {
   EXPECT_EQ(fire1(), (Seen{false, false, true}));
   step({padButton(0, SDL_CONTROLLER_BUTTON_B, true), padButton(0, SDL_CONTROLLER_BUTTON_B, false)});
   EXPECT_EQ(keySeen("escape"), (Seen{true, false, true}));
+  EXPECT_EQ(pauses, 1) << "B is the back key, which in play pauses";
   step({padButton(0, SDL_CONTROLLER_BUTTON_START, true)});
-  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(pauses, 2);
   EXPECT_EQ(keySeen("pause"), (Seen{true, true, false}));
   step({padButton(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), padButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)});
   EXPECT_NEAR(input().moveAxis().x, -0.70711f, 1e-4f);

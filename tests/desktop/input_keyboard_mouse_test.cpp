@@ -47,14 +47,16 @@ TEST_F(InputWorld, KeyboardActionBackAndPause) {
   step({key(SDL_SCANCODE_E, false)});
   EXPECT_EQ(fire1(), (Seen{false, false, true}));
 
+  // Escape is the back key, and in play the HUD's pause button as well.
   step({key(SDL_SCANCODE_ESCAPE, true)});
   EXPECT_EQ(keySeen("escape"), (Seen{true, true, false}));
   step({key(SDL_SCANCODE_ESCAPE, false)});
   EXPECT_EQ(keySeen("escape"), (Seen{false, false, true}));
+  EXPECT_EQ(pauses, 1);
 
   // P is the HUD's pause button.
   step({key(SDL_SCANCODE_P, true), key(SDL_SCANCODE_P, false)});
-  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(pauses, 2);
   EXPECT_EQ(keySeen("pause"), (Seen{true, false, true}));
 }
 

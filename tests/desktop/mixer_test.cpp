@@ -87,6 +87,39 @@ TEST(Mixer, VolumeScalesAndOneShotsOverlap) {
   for (float v : two) ASSERT_LE(std::fabs(v), 1.0f);
 }
 
+// The player's volumes: the master gain on every voice, a group's gain only on the clips the book
+// puts in that group, both on voices already playing.
+TEST(Mixer, MasterAndGroupVolumesScaleTheirClips) {
+  const ClipBook book = ClipBook::parse(R"({"clips": [
+      {"name": "song", "group": "music", "kind": "Hum", "seconds": 1, "pitch": 200},
+      {"name": "bang", "group": "effects", "kind": "Hum", "seconds": 1, "pitch": 200},
+      {"name": "plain", "kind": "Hum", "seconds": 1, "pitch": 200}]})",
+                                        "test clips");
+  auto level = [&](const std::string& clip, auto setup) {
+    Mixer m(kRate, book);
+    setup(m);
+    m.start(1, clip, 0.5f, true);
+    return peak(pull(m, 2000));
+  };
+  const auto none = [](Mixer&) {};
+  const float full = level("song", none);
+  ASSERT_GT(full, 0.05f);
+  EXPECT_NEAR(level("song", [](Mixer& m) { m.setGroupVolume("music", 0.5f); }), std::tanh(std::atanh(full) * 0.5f),
+              0.01f);
+  EXPECT_NEAR(level("song", [](Mixer& m) { m.setGroupVolume("music", 0); }), 0, 1e-6);
+  EXPECT_NEAR(level("bang", [](Mixer& m) { m.setGroupVolume("music", 0); }), full, 1e-4);
+  EXPECT_NEAR(level("plain", [](Mixer& m) { m.setGroupVolume("effects", 0); }), full, 1e-4);
+  for (const char* clip : {"song", "bang", "plain"})
+    EXPECT_NEAR(level(clip, [](Mixer& m) { m.setMasterVolume(0); }), 0, 1e-6) << clip;
+  // A change reaches a voice that plays already, and the gains multiply.
+  Mixer m(kRate, book);
+  m.start(1, "bang", 0.5f, true);
+  pull(m, 500);
+  m.setMasterVolume(0.5f);
+  m.setGroupVolume("effects", 0.5f);
+  EXPECT_NEAR(peak(pull(m, 2000)), std::tanh(std::atanh(full) * 0.25f), 0.01f);
+}
+
 TEST(Mixer, PauseHoldsStopEndsAndLoopsWrap) {
   Mixer m(kRate, gameClips());
   m.start(1, "button_click", 1, false);

@@ -49,6 +49,10 @@ class WindowedGame : public ::testing::Test {
   void SetUp() override {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (./nn setup installs it)";
     dir = test::freshDataDir("desktop");
+    // The player left the window filling the 1280 x 720 screen, so the pictures have that size.
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json")
+        << R"({"version":1,"entries":{"windowX":0,"windowY":0,"windowWidth":1280,"windowHeight":720}})";
   }
   // An empty script plays without one (the window runs until --frames or a quit).
   ShellRun play(const std::string& args, const std::string& script) {

@@ -570,6 +570,8 @@ TEST_F(MenuTest, ScenesThisGameDoesNotHaveAreAClearErrorAndNoButtonLeadsThere) {
 TEST_F(MenuTest, EveryMenuButtonCanBeTappedAtItsPlace) {
   ok("load MainMenu");
   ok("step");
+  // A first start: the brightness and captions screen comes first.
+  tap("Canvas/Options/Calibration/ContinueButton");
   tap("Canvas/PrivacyButton");
   EXPECT_TRUE(shown("Canvas/PrivacyPanel"));
   tap("Canvas/PrivacyPanel/Window/ReadPolicyButton");
@@ -584,6 +586,8 @@ TEST_F(MenuTest, EveryMenuButtonCanBeTappedAtItsPlace) {
   tap("Canvas/ExitButton");
   tap("Canvas/ExitPanel/Window/NoButton");
   EXPECT_FALSE(shown("Canvas/ExitPanel"));
+  tap("Canvas/OptionsButton");
+  tap("Canvas/Options/Panel/Window/BackButton");
   EXPECT_EQ(world->app().openedUrls().size(), 3u);
   tap("Canvas/PlayButton");
   EXPECT_TRUE(shown("Canvas/LoadingOverlay"));
