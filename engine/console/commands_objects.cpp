@@ -140,6 +140,18 @@ json set(CommandContext& ctx, const Console::Args& args) {
   return {{"value", roundFloats(f->get(*c, ctx.refs()))}};
 }
 
+// Switches the enabled flag of the first component of a type on an object, as game code does.
+json enable(CommandContext& ctx, const Console::Args& args) {
+  GameObject& o = ctx.resolve(args[0].text);
+  const TypeInfo& type = typeArg(args[1].text);
+  Component* c = o.getComponent(type);
+  if (!c) throw CommandError("'" + ctx.pathOf(o) + "' has no " + args[1].text + " component");
+  if (args[2].quoted || (args[2].text != "true" && args[2].text != "false"))
+    throw CommandError("enable expects true or false, got '" + args[2].text + "'");
+  c->setEnabled(args[2].text == "true");
+  return {{"enabled", c->enabled()}};
+}
+
 const char* argKindName(ArgKind k) {
   switch (k) {
     case ArgKind::None:
@@ -216,6 +228,7 @@ void addObjectCommands(Console& console) {
   console.addCommand("tree", "[PATH] [DEPTH]", tree);
   console.addCommand("field", "PATH Type.field", field);
   console.addCommand("set", "PATH Type.field VALUE", set);
+  console.addCommand("enable", "PATH Type true|false", enable);
   console.addCommand("call", "Type.method [ARG] [ARG2]", call);
   console.addCommand("param", "PATH NAME", param);
 }

@@ -14,10 +14,10 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::pair<const char*, ClipKind> kKinds[] = {
-    {"Tone", ClipKind::Tone},       {"Wail", ClipKind::Wail},   {"Laugh", ClipKind::Laugh},
-    {"Thunder", ClipKind::Thunder}, {"Growl", ClipKind::Growl}, {"Scream", ClipKind::Scream},
-    {"Click", ClipKind::Click},     {"Thud", ClipKind::Thud},   {"Music", ClipKind::Music},
-    {"Hum", ClipKind::Hum},
+    {"Tone", ClipKind::Tone},           {"Wail", ClipKind::Wail},   {"Laugh", ClipKind::Laugh},
+    {"Thunder", ClipKind::Thunder},     {"Growl", ClipKind::Growl}, {"Scream", ClipKind::Scream},
+    {"Click", ClipKind::Click},         {"Thud", ClipKind::Thud},   {"Music", ClipKind::Music},
+    {"Heartbeat", ClipKind::Heartbeat}, {"Hum", ClipKind::Hum},
 };
 
 struct Reader {

@@ -112,6 +112,16 @@ std::vector<float> thud(int rate, float seconds, float pitch, std::uint32_t seed
   });
 }
 
+std::vector<float> heartbeat(int rate, float seconds, float pitch, std::uint32_t seed) {
+  return render(seconds, rate, seed, [pitch](float t, Noise&) {
+    auto beat = [pitch](float local) {
+      if (local < 0) return 0.0f;
+      return envelope(local, 0.004f, 0.07f) * std::sin(kTau * pitch * (1 - 0.3f * local) * local);
+    };
+    return 0.9f * beat(t) + 0.6f * beat(t - 0.22f);
+  });
+}
+
 std::vector<float> music(int rate, float seconds, const std::vector<float>& notes, std::uint32_t seed) {
   // A slow minor drone with a music-box melody over it, one note every 2 s.
   return render(seconds, rate, seed, [&notes](float t, Noise&) {
@@ -168,6 +178,8 @@ std::vector<float> synthesizeClip(const ClipRecipe& r, int rate, const std::atom
       return music(rate, s, r.notes, r.seed);
     case ClipKind::Hum:
       return hum(rate, s, r.pitch, r.noise, r.seed);
+    case ClipKind::Heartbeat:
+      return heartbeat(rate, s, r.pitch, r.seed);
   }
   return tone(rate, s, r.pitch, r.seed);
 }

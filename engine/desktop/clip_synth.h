@@ -30,6 +30,8 @@ enum class ClipKind {
   Music,
   /// A steady tone at `pitch` mixed with rough noise (`noise` 0..1 of it).
   Hum,
+  /// Two dull beats at `pitch`, the second softer, at the start of a clip made to loop.
+  Heartbeat,
 };
 
 struct ClipRecipe {

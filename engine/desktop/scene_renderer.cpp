@@ -10,24 +10,38 @@
 
 #include "engine/core/application.h"
 #include "engine/core/world.h"
+#include "engine/desktop/frame_plan.h"
 #include "engine/desktop/gfx_math.h"
 #include "engine/desktop/gl_util.h"
+#include "engine/desktop/light_patterns.h"
 #include "engine/desktop/procedural.h"
 #include "engine/desktop/render_target.h"
 #include "engine/desktop/scene_shaders.h"
 #include "engine/desktop/scene_shapes.h"
+#include "engine/desktop/shadow_map.h"
 #include "engine/desktop/sprites.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
 #include "engine/media/outline.h"
 
 namespace nn::gfx {
+// A directional light cut to a pattern: a beam through a frame at its position.
+struct BeamData {
+  Mat4 toBeam;  // world to (u, v, depth along the beam / range)
+  Vec3 pos, dir, color;
+  float reach;  // from its position to the far corner of the beam
+  LightPattern pattern;
+  float weight;
+};
+
 namespace {
 
 constexpr int kMaxLights = 32;
 // Box faces are cut into cells of about this many units, so per-vertex light follows a lamp.
 constexpr float kCell = 0.5f;
 constexpr int kMaxCells = 24;
+// Share of an outline's colour left where a wall hides the outlined item.
+constexpr float kHiddenOutline = 0.22f;
 
 struct LightData {
   Vec3 pos, dir, color;
@@ -35,12 +49,22 @@ struct LightData {
   float range, weight;
   float frame[9];  // world to the light's frame, by rows: right, up, along the beam
   float cone[2];   // tangent of the outer half angle, 1 / (outer - inner tangent)
+  Quat rotation;
+  float spotAngle;
+  bool castShadows;
 };
+
+// Texture units beside the surface's (0).
+constexpr int kBeamUnit = 1, kShadowUnit = 2;
+// Shapes further than this from the shadowed light, or smaller than kShadowMinRadius, cast no
+// shadow: the light is faint out there, and the map's pixels are too coarse for the small ones.
+constexpr float kShadowReach = 7.0f, kShadowMinRadius = 0.06f;
 
 struct LitProgram {
   GLuint id = 0;
   GLint model, normal, viewProj, color, emission, ambient, fogColor, camera, fogDensity, tiling, worldUv, lightCount,
       texture, lightPos, lightDir, lightColor, lightParams, pixelPos, pixelFrame, pixelColor, pixelParams, cone;
+  GLint shadowMatrix, shadowMap, shadowOn;
   // The lights last given to this program (uniforms belong to a program), to skip repeats.
   int lastMask = -1, lastPixel = -2;
 
@@ -54,8 +78,35 @@ struct LitProgram {
     texture = at("uTexture"), lightPos = at("uLightPos"), lightDir = at("uLightDir"), lightColor = at("uLightColor");
     lightParams = at("uLightParams"), pixelPos = at("uPixelPos"), pixelFrame = at("uPixelFrame");
     pixelColor = at("uPixelColor"), pixelParams = at("uPixelParams"), cone = at("uCone");
+    shadowMatrix = at("uShadowMatrix"), shadowMap = at("uShadowMap");
+    shadowOn = at("uShadowOn");
   }
 };
+
+BeamData beamOf(const Light& l, Vec3 eye) {
+  const GameObject& o = l.object();
+  const Vec3 pos = o.position(), dir = normalize(o.forward());
+  const Vec3 right = normalize(o.rotation() * Vec3{1, 0, 0}), up = normalize(o.rotation() * Vec3{0, 1, 0});
+  const float w = std::max(l.patternSize.x, 0.01f), h = std::max(l.patternSize.y, 0.01f);
+  const float range = std::max(l.range, 0.01f);
+  BeamData b;
+  const Vec3 rows[3] = {right * (1 / w), up * (1 / h), dir * (1 / range)};
+  const float offset[3] = {0.5f, 0.5f, 0.0f};
+  for (int r = 0; r < 3; ++r) {
+    b.toBeam.at(r, 0) = rows[r].x;
+    b.toBeam.at(r, 1) = rows[r].y;
+    b.toBeam.at(r, 2) = rows[r].z;
+    b.toBeam.at(r, 3) = offset[r] - dot(rows[r], pos);
+  }
+  b.pos = pos;
+  b.dir = dir;
+  b.reach = std::sqrt(range * range + 0.25f * (w * w + h * h));
+  b.color = Vec3{l.color.r, l.color.g, l.color.b} * l.intensity;
+  b.pattern = l.pattern;
+  // Judged by where it falls, not by its window: the beam lighting the room the eye is in wins.
+  b.weight = l.intensity / (1 + distance(pos + dir * (range * 0.4f), eye));
+  return b;
+}
 
 int cells(float size) { return std::clamp(static_cast<int>(std::ceil(size / kCell - 1e-3f)), 1, kMaxCells); }
 
@@ -76,6 +127,27 @@ struct SceneRenderer::Impl {
   std::map<std::pair<int, int>, GpuMesh> capsules;     // by radius and height in millimetres
   std::map<std::string, GLuint> textures;
   GLuint footprint = 0;
+  FramePlan plan;
+  std::vector<BeamData> beams;
+  std::unique_ptr<ShadowMap> shadow;
+  std::map<LightPattern, GLuint> patterns;
+  GLuint overlay = 0, overlayVao = 0, overlayVbo = 0;
+  GLint ovEdge = -1, ovWash = -1;
+  GLuint beam = 0;
+  GLint bmModel = -1, bmNormal = -1, bmViewProj = -1, bmMatrix = -1, bmCamera = -1, bmDir = -1, bmColor = -1,
+        bmLight = -1, bmFog = -1, bmTiling = -1, bmWorldUv = -1;
+  GpuMesh plainBox;  // one cell a face: depth needs no points for lighting
+  std::vector<Shape> casters;
+
+  GLuint pattern(LightPattern p) {
+    auto it = patterns.find(p);
+    if (it != patterns.end()) return it->second;
+    const GLuint t = uploadTexture(makeLightPattern(p), false, false);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return patterns[p] = t;
+  }
 
   const GpuMesh& mesh(const Shape& s) {
     switch (s.mesh) {
@@ -172,11 +244,46 @@ SceneRenderer::SceneRenderer(SceneArtwork artwork) : impl_(std::make_unique<Impl
   im.mark.upload(makePlane());
   for (const std::string& name : surfaceTextureNames()) im.texture(name);
   im.footprint = uploadTexture(artwork.footprint, false, true);
+  im.shadow = std::make_unique<ShadowMap>();
+  for (LitProgram& p : im.lit) {
+    glUseProgram(p.id);
+    glUniform1i(p.shadowMap, kShadowUnit);
+  }
+  im.pattern(LightPattern::Panes);
+  im.plainBox.upload(makeBox(1, 1, 1));
+  im.beam = buildProgram(beamVertexShader(), beamFragmentShader(), "beam");
+  im.bmModel = at(im.beam, "uModel");
+  im.bmNormal = at(im.beam, "uNormal");
+  im.bmViewProj = at(im.beam, "uViewProj");
+  im.bmMatrix = at(im.beam, "uBeamMatrix");
+  im.bmCamera = at(im.beam, "uCamera");
+  im.bmDir = at(im.beam, "uBeamDir");
+  im.bmColor = at(im.beam, "uBeamColor");
+  im.bmLight = at(im.beam, "uColor");
+  im.bmFog = at(im.beam, "uFogDensity");
+  im.bmTiling = at(im.beam, "uTiling");
+  im.bmWorldUv = at(im.beam, "uWorldUv");
+  glUseProgram(im.beam);
+  glUniform1i(at(im.beam, "uTexture"), 0);
+  glUniform1i(at(im.beam, "uPattern"), kBeamUnit);
+  im.overlay = buildProgram(overlayVertexShader(), overlayFragmentShader(), "view overlay");
+  im.ovEdge = at(im.overlay, "uEdgeColor");
+  im.ovWash = at(im.overlay, "uWashColor");
+  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &im.overlayVao);
+  glBindVertexArray(im.overlayVao);
+  glGenBuffers(1, &im.overlayVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, im.overlayVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
 }
 
 size_t SceneRenderer::textureBytes() const {
   size_t n = gfx::textureBytes(impl_->footprint);
   for (const auto& [name, t] : impl_->textures) n += gfx::textureBytes(t);
+  for (const auto& [pattern, t] : impl_->patterns) n += gfx::textureBytes(t);
   return n;
 }
 
@@ -199,6 +306,12 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [key, mesh] : im.capsules) mesh.release();
   for (auto& [name, t] : im.textures) glDeleteTextures(1, &t);
   glDeleteTextures(1, &im.footprint);
+  for (auto& [pattern, t] : im.patterns) glDeleteTextures(1, &t);
+  glDeleteProgram(im.overlay);
+  glDeleteProgram(im.beam);
+  im.plainBox.release();
+  glDeleteVertexArrays(1, &im.overlayVao);
+  glDeleteBuffers(1, &im.overlayVbo);
 }
 
 void SceneRenderer::draw(World& world, int width, int height) {
@@ -222,40 +335,26 @@ void SceneRenderer::draw(World& world, int width, int height) {
   im.target.present(static_cast<GLuint>(destination), width, height, brightness_);
 }
 
-void SceneRenderer::drawScene(World& world, const Camera& camera) {
+void SceneRenderer::gatherLights(World& world, Vec3 eye) {
   Impl& im = *impl_;
-  const TargetSize size = im.target.size();
-  const GameObject& camObject = camera.object();
-  const Vec3 eye = camObject.position();
-  const Mat4 viewProj =
-      perspective(camera.fieldOfView, static_cast<float>(size.width) / static_cast<float>(size.height), camera.nearClip,
-                  camera.farClip) *
-      inversePose(eye, camObject.rotation());
-  ShapeView view;
-  view.eye = eye;
-  view.frustum = frustumOf(viewProj);
-  // Past this the fog leaves less than half a colour step of the shape, or the far plane cuts it.
-  view.visible = camera.farClip;
-  if (atmosphere_.fogDensity > 0) view.visible = std::min(view.visible, 2.5f / atmosphere_.fogDensity);
-  view.time = world.clock().time();
-  // The player's own body would hide the view: whatever carries the camera is not drawn.
-  view.skip = camObject.parent() ? camObject.parent() : &camObject;
-  std::vector<Shape>& shapes = im.shapes;
-  shapes.clear();
-  collectShapes(world, view, shapes);
-  // Near shapes first, so the depth test rejects hidden pixels before they are shaded.
-  std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.depth < b.depth; });
-
   // Lights, brightest first when there are more than a frame takes.
   std::vector<LightData>& lights = im.lights;
   lights.clear();
+  im.beams.clear();
   for (Component* c : world.findComponents(World::typeOf<Light>())) {
     auto* l = static_cast<Light*>(c);
     if (!l->enabled() || l->intensity <= 0) continue;
     const GameObject& lo = l->object();
+    if (l->lightType == LightType::Directional && l->pattern != LightPattern::None) {
+      im.beams.push_back(beamOf(*l, eye));
+      continue;
+    }
     LightData d;
     d.pos = lo.position();
     d.dir = normalize(lo.forward());
+    d.rotation = lo.rotation();
+    d.spotAngle = l->spotAngle;
+    d.castShadows = l->castShadows && l->lightType == LightType::Spot;
     d.color = Vec3{l->color.r, l->color.g, l->color.b} * l->intensity;
     const float half = std::clamp(l->spotAngle, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f;
     d.params[0] = l->lightType == LightType::Point ? 0.0f : l->lightType == LightType::Spot ? 1.0f : 2.0f;
@@ -277,6 +376,43 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
   }
   std::sort(lights.begin(), lights.end(), [](const LightData& a, const LightData& b) { return a.weight > b.weight; });
   if (lights.size() > kMaxLights) lights.resize(kMaxLights);
+  // One beam a frame, the one falling nearest: a flash through the window of the player's room.
+  std::sort(im.beams.begin(), im.beams.end(), [](const BeamData& a, const BeamData& b) { return a.weight > b.weight; });
+}
+
+void SceneRenderer::drawScene(World& world, const Camera& camera) {
+  Impl& im = *impl_;
+  const TargetSize size = im.target.size();
+  const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+  // Past this the fog leaves less than half a colour step of the shape, or the far plane cuts it.
+  float visible = camera.farClip;
+  if (atmosphere_.fogDensity > 0) visible = std::min(visible, 2.5f / atmosphere_.fogDensity);
+  FramePlan& plan = im.plan;
+  planFrame(world, camera, aspect, visible, plan);
+  gatherLights(world, plan.eye);
+  std::vector<LightData>& lights = im.lights;
+
+  // The shadowed light: the brightest spot light that casts shadows, its depth drawn first.
+  int shadowed = -1;
+  for (size_t i = 0; i < lights.size() && shadowed < 0; ++i)
+    if (lights[i].castShadows) shadowed = static_cast<int>(i);
+  Mat4 shadowLookup;
+  if (shadowed >= 0) {
+    const LightData& d = lights[static_cast<size_t>(shadowed)];
+    const Mat4 lightView = spotViewProj(d.pos, d.rotation, d.spotAngle, d.range);
+    im.casters.clear();
+    for (const Shape& s : plan.world.shapes)
+      if (s.radius >= kShadowMinRadius && distance(s.centre, d.pos) - s.radius < kShadowReach) im.casters.push_back(s);
+    im.shadow->render(im.casters, lightView, [&im](const Shape& s) -> const GpuMesh& {
+      return s.mesh == MeshKind::Box ? im.plainBox : im.mesh(s);
+    });
+    shadowLookup = im.shadow->lookup(lightView);
+    im.target.bind(size);
+    stats_.shadowed = true;
+  }
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, im.shadow->texture());
+  stats_.beams = static_cast<int>(im.beams.size());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -290,20 +426,72 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
   glActiveTexture(GL_TEXTURE0);
   for (LitProgram& p : im.lit) {
     glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(p.ambient, atmosphere_.ambient.r, atmosphere_.ambient.g, atmosphere_.ambient.b);
     glUniform3f(p.fogColor, atmosphere_.fog.r, atmosphere_.fog.g, atmosphere_.fog.b);
     glUniform1f(p.fogDensity, atmosphere_.fogDensity);
-    glUniform3f(p.camera, eye.x, eye.y, eye.z);
+    glUniform3f(p.camera, plan.eye.x, plan.eye.y, plan.eye.z);
     glUniform1i(p.texture, 0);
+    if (p.shadowMatrix >= 0) glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowLookup.m);
+  }
+  drawLit(plan.world, shadowed);
+  stats_.lights = static_cast<int>(lights.size());
+  if (!im.beams.empty()) drawBeam(im.beams.front(), plan);
+
+  // Marks on the floor: blended over it, without hiding what is drawn later.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  bool decalReady = false;
+  for (const Shape& shape : plan.world.shapes) {
+    if (shape.mesh != MeshKind::Mark) continue;
+    if (!decalReady) {
+      decalReady = true;
+      glUseProgram(im.decal);
+      glUniformMatrix4fv(im.decViewProj, 1, GL_FALSE, plan.world.viewProj.m);
+      glUniform3f(im.decCamera, plan.eye.x, plan.eye.y, plan.eye.z);
+      glUniform1f(im.decFogDensity, atmosphere_.fogDensity);
+      glUniform3f(im.decFogColor, atmosphere_.fog.r, atmosphere_.fog.g, atmosphere_.fog.b);
+      glUniform1i(im.decTexture, 0);
+      glBindTexture(GL_TEXTURE_2D, im.footprint);
+    }
+    glUniformMatrix4fv(im.decModel, 1, GL_FALSE, shape.model.m);
+    const Color c = shape.look.color;
+    glUniform4f(im.decColor, c.r, c.g, c.b, c.a);
+    im.mesh(shape).draw();
+    ++stats_.shapes;
+  }
+  glDisable(GL_BLEND);
+  if (plan.outlines) drawOutlines(world, plan.world);
+  glDepthMask(GL_TRUE);
+
+  // What the camera carries: over everything drawn so far, on a depth of its own.
+  if (!plan.near.shapes.empty()) {
+    if (plan.near.clearsDepth) glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    drawLit(plan.near, shadowed >= 0 ? -2 : -1);
+  }
+  if (plan.edges > 0 || plan.wash > 0) drawOverlay(plan);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::drawLit(const PassPlan& pass, int shadowed) {
+  Impl& im = *impl_;
+  const std::vector<LightData>& lights = im.lights;
+  for (LitProgram& p : im.lit) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, pass.viewProj.m);
     p.lastMask = -1;
     p.lastPixel = -2;
+    if (p.shadowOn >= 0) glUniform1f(p.shadowOn, 0.0f);
   }
   int current = -1;
   float pos[kVertexLights * 3], dir[kVertexLights * 3], color[kVertexLights * 3], params[kVertexLights * 4];
   std::pair<float, int> reach[kMaxLights];
   GLuint boundTexture = 0;
-  for (const Shape& shape : shapes) {
+  for (const Shape& shape : pass.shapes) {
     if (shape.mesh == MeshKind::Mark) continue;
     // The lights that reach the shape, most first; the best spot light goes per pixel.
     int found = 0, pixel = -1;
@@ -360,6 +548,8 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
       glUniform2f(p.cone, d.cone[0], d.cone[1]);
       glUniform3f(p.pixelColor, d.color.x, d.color.y, d.color.z);
       glUniform4fv(p.pixelParams, 1, d.params);
+      // The map holds the world pass's depth; shapes of other passes are lit unshadowed.
+      glUniform1f(p.shadowOn, pixel == shadowed ? 1.0f : 0.0f);
     }
     const Mat4 normal = normalMatrix(shape.model);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, shape.model.m);
@@ -374,67 +564,105 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
     im.mesh(shape).draw();
     ++stats_.shapes;
   }
-  stats_.lights = static_cast<int>(lights.size());
+}
 
-  // Marks on the floor: blended over it, without hiding what is drawn later.
+void SceneRenderer::drawBeam(const BeamData& b, const FramePlan& plan) {
+  Impl& im = *impl_;
+  // Added over what is lit already, on the surfaces in front: the beam's own pass, so a frame
+  // without a flash pays nothing for it.
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  bool decalReady = false;
-  for (const Shape& shape : shapes) {
-    if (shape.mesh != MeshKind::Mark) continue;
-    if (!decalReady) {
-      decalReady = true;
-      glUseProgram(im.decal);
-      glUniformMatrix4fv(im.decViewProj, 1, GL_FALSE, viewProj.m);
-      glUniform3f(im.decCamera, eye.x, eye.y, eye.z);
-      glUniform1f(im.decFogDensity, atmosphere_.fogDensity);
-      glUniform3f(im.decFogColor, atmosphere_.fog.r, atmosphere_.fog.g, atmosphere_.fog.b);
-      glUniform1i(im.decTexture, 0);
-      glBindTexture(GL_TEXTURE_2D, im.footprint);
-    }
-    glUniformMatrix4fv(im.decModel, 1, GL_FALSE, shape.model.m);
-    const Color c = shape.look.color;
-    glUniform4f(im.decColor, c.r, c.g, c.b, c.a);
+  glUseProgram(im.beam);
+  glUniformMatrix4fv(im.bmViewProj, 1, GL_FALSE, plan.world.viewProj.m);
+  glUniformMatrix4fv(im.bmMatrix, 1, GL_FALSE, b.toBeam.m);
+  glUniform3f(im.bmCamera, plan.eye.x, plan.eye.y, plan.eye.z);
+  glUniform3f(im.bmDir, b.dir.x, b.dir.y, b.dir.z);
+  glUniform3f(im.bmColor, b.color.x, b.color.y, b.color.z);
+  glUniform1f(im.bmFog, atmosphere_.fogDensity);
+  glActiveTexture(GL_TEXTURE0 + kBeamUnit);
+  glBindTexture(GL_TEXTURE_2D, im.pattern(b.pattern));
+  glActiveTexture(GL_TEXTURE0);
+  for (const Shape& shape : plan.world.shapes) {
+    if (shape.mesh == MeshKind::Mark || distance(shape.centre, b.pos) - shape.radius > b.reach) continue;
+    const Mat4 normal = normalMatrix(shape.model);
+    glUniformMatrix4fv(im.bmModel, 1, GL_FALSE, shape.model.m);
+    glUniformMatrix4fv(im.bmNormal, 1, GL_FALSE, normal.m);
+    const SurfaceLook& look = shape.look;
+    glUniform4f(im.bmLight, look.color.r, look.color.g, look.color.b, 1);
+    glUniform1f(im.bmTiling, look.tiling);
+    glUniform1f(im.bmWorldUv, shape.worldUv ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, im.texture(look.texture));
     im.mesh(shape).draw();
-    ++stats_.shapes;
   }
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
+}
 
-  // The outline: first every outlined shape marks the stencil wherever it lies, in front of a wall
-  // or behind it; then the shapes pushed outwards in screen space colour what is not marked, so
-  // the highlight is a ring around the item, seen through what hides it.
+void SceneRenderer::drawOutlines(World& world, const PassPlan& pass) {
+  Impl& im = *impl_;
+  const TargetSize size = im.target.size();
+  // First every outlined shape marks the stencil wherever it lies, in front of a wall or behind
+  // it; then the shapes pushed outwards in screen space colour what is not marked, so the
+  // highlight is a ring around the item: full where the item is in sight, faint through what
+  // hides it, so a highlight behind a wall does not call the player into the wrong room.
   const float toTarget = static_cast<float>(size.width) / static_cast<float>(std::max(world.app().screenWidth(), 1));
   glUseProgram(im.outline);
-  glUniformMatrix4fv(im.outViewProj, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(im.outViewProj, 1, GL_FALSE, pass.viewProj.m);
   glUniform2f(im.outViewport, static_cast<float>(size.width), static_cast<float>(size.height));
-  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
   glEnable(GL_STENCIL_TEST);
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool ring = pass == 1;
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (int pass_ = 0; pass_ < 3; ++pass_) {
+    const bool ring = pass_ > 0, hidden = pass_ == 1;
+    if (ring)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+    glDepthFunc(hidden ? GL_GREATER : GL_LEQUAL);
+    if (hidden)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     glColorMask(ring, ring, ring, ring);
     glStencilMask(ring ? 0x00 : 0xFF);
     glStencilFunc(ring ? GL_NOTEQUAL : GL_ALWAYS, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    for (const Shape& shape : shapes) {
+    for (const Shape& shape : pass.shapes) {
       if (!shape.outline || shape.mesh == MeshKind::Mark) continue;
       const Mat4 normal = normalMatrix(shape.model);
       glUniformMatrix4fv(im.outModel, 1, GL_FALSE, shape.model.m);
       glUniformMatrix4fv(im.outNormal, 1, GL_FALSE, normal.m);
       const Color c = shape.outline->color;
-      glUniform4f(im.outColor, c.r, c.g, c.b, c.a);
+      glUniform4f(im.outColor, c.r, c.g, c.b, hidden ? c.a * kHiddenOutline : c.a);
       // The width is in window pixels; the target is smaller.
       glUniform1f(im.outWidth, ring ? std::max(shape.outline->width * toTarget, 1.0f) : 0.0f);
       im.mesh(shape).draw();
-      stats_.outlined += ring ? 1 : 0;
+      stats_.outlined += pass_ == 2 ? 1 : 0;
     }
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
   glDisable(GL_STENCIL_TEST);
-  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawOverlay(const FramePlan& plan) {
+  Impl& im = *impl_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(im.overlay);
+  glUniform4f(im.ovEdge, plan.edgeColor.r, plan.edgeColor.g, plan.edgeColor.b, plan.edges);
+  glUniform4f(im.ovWash, plan.washColor.r, plan.washColor.g, plan.washColor.b, plan.wash);
+  glBindVertexArray(im.overlayVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDisable(GL_BLEND);
 }
 
 }  // namespace nn::gfx

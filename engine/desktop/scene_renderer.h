@@ -5,8 +5,10 @@
 // fraction of the window's resolution and is stretched onto the window, where the interface is then
 // drawn sharp. Lighting is worked out per vertex on finely cut meshes (each shape takes the
 // lights that reach it most), except the strongest spot light on a shape (the flashlight), which
-// is worked out per pixel so its cone stays round. Needs a current OpenGL 3.3 core context for
-// its whole life.
+// is worked out per pixel so its cone stays round and, if it casts shadows, shadowed through a
+// small shadow map. A directional light cut to a pattern throws a beam through a window. What the
+// camera carries is drawn last on its own depth, and the camera's view effects are laid over all
+// (frame_plan.h decides what goes where). Needs a current OpenGL 3.3 core context for its whole life.
 #include <map>
 #include <memory>
 #include <string>
@@ -22,10 +24,14 @@ class Camera;
 
 namespace nn::gfx {
 
+struct PassPlan;
+struct FramePlan;
+struct BeamData;
+
 /// How dark the house is: what the lights do not reach gets the ambient light, and the distance
 /// fades into the fog colour.
 struct Atmosphere {
-  Color ambient{0.10f, 0.10f, 0.13f, 1};
+  Color ambient{0.045f, 0.045f, 0.06f, 1};
   Color fog{0.015f, 0.015f, 0.025f, 1};
   /// Exponential-squared fog density per unit.
   float fogDensity = 0.07f;
@@ -34,6 +40,9 @@ struct Atmosphere {
 /// Counts of the last frame (shapes actually drawn), for tests and the frame statistics.
 struct SceneStats {
   int shapes = 0, lights = 0, outlined = 0;
+  /// A spot light's shadow map was drawn; beams of patterned light were on.
+  bool shadowed = false;
+  int beams = 0;
   /// Size of the offscreen target the scene was drawn at.
   int width = 0, height = 0;
 };
@@ -75,6 +84,12 @@ class SceneRenderer {
 
  private:
   void drawScene(World& world, const Camera& camera);
+  void gatherLights(World& world, Vec3 eye);
+  /// The lit shapes of `pass`; the light at index `shadowed` of the frame's lights reads the shadow map.
+  void drawLit(const PassPlan& pass, int shadowed);
+  void drawOutlines(World& world, const PassPlan& pass);
+  void drawBeam(const BeamData& beam, const FramePlan& plan);
+  void drawOverlay(const FramePlan& plan);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Atmosphere atmosphere_;

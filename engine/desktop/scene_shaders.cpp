@@ -37,6 +37,8 @@ out vec3 vLit;   // albedo times the light, before the texture
 out vec3 vAdd;   // emission and fog, added after it
 out float vFog;
 #ifdef PIXEL_LIGHT
+uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates and depth
+out vec4 vShadow;
 uniform vec3 uPixelPos, uPixelColor;
 uniform mat3 uPixelFrame;  // world to the spot's frame: x right, y up, z along the beam
 uniform vec4 uPixelParams;
@@ -58,6 +60,7 @@ void main() {
   vFog = exp(-fd * fd);
   vAdd = mix(uFogColor, uEmission, vFog);
 #ifdef PIXEL_LIGHT
+  vShadow = uShadowMatrix * w;
   vec3 d = w.xyz - uPixelPos;
   vSpot = uPixelFrame * d;
   // Distance and facing change slowly across a surface; only the cone's edge needs pixels.
@@ -76,7 +79,10 @@ in float vFog;
 #ifdef PIXEL_LIGHT
 in vec3 vSpot;
 in vec3 vSpotLit;
+in vec4 vShadow;
 uniform vec2 uCone;  // tangent of the outer half angle, 1 / (outer - inner tangent)
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 #endif
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -84,7 +90,8 @@ void main() {
   vec3 lit = vLit;
 #ifdef PIXEL_LIGHT
   float r = length(vSpot.xy) / max(vSpot.z, 1e-4);
-  lit += vSpotLit * (clamp((uCone.x - r) * uCone.y, 0.0, 1.0) * step(0.0, vSpot.z));
+  float lightShare = mix(1.0, textureProj(uShadowMap, vShadow), uShadowOn);
+  lit += vSpotLit * (clamp((uCone.x - r) * uCone.y, 0.0, 1.0) * step(0.0, vSpot.z) * lightShare);
 #endif
   vec3 c = texture(uTexture, vUv).rgb * lit;
   // A soft shoulder above 0.8, so a light up close stops short of flat white.
@@ -128,6 +135,85 @@ const char* outlineFragmentShader() {
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() { fragColor = uColor; })";
+}
+
+const char* depthVertexShader() {
+  return R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel, uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); })";
+}
+
+const char* depthFragmentShader() {
+  return R"(#version 330 core
+void main() {})";
+}
+
+const char* beamVertexShader() {
+  return R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel, uViewProj, uNormal, uBeamMatrix;
+uniform vec3 uCamera, uBeamDir, uBeamColor;
+uniform vec4 uColor;
+uniform float uFogDensity, uTiling, uWorldUv;
+out vec2 vUv;
+out vec3 vBeam;
+out vec3 vLit;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(uNormal) * aNormal);
+  vec3 a = abs(n);
+  vec2 world = a.x > 0.5 ? w.zy : (a.y > 0.5 ? w.xz : w.xy);
+  vUv = mix(aUv, world, uWorldUv) * uTiling;
+  vBeam = (uBeamMatrix * w).xyz;
+  float fd = uFogDensity * length(uCamera - w.xyz);
+  vLit = uColor.rgb * uBeamColor * (max(dot(n, -uBeamDir), 0.0) * exp(-fd * fd));
+  gl_Position = uViewProj * w;
+})";
+}
+
+const char* beamFragmentShader() {
+  return R"(#version 330 core
+in vec2 vUv;
+in vec3 vBeam;
+in vec3 vLit;
+uniform sampler2D uTexture, uPattern;
+out vec4 fragColor;
+void main() {
+  // The pattern's border is dark, so only the depth along the beam needs a test.
+  float along = step(0.0, vBeam.z) * step(vBeam.z, 1.0) * (1.0 - 0.6 * vBeam.z);
+  fragColor = vec4(texture(uTexture, vUv).rgb * vLit * (texture(uPattern, vBeam.xy).r * along), 1.0);
+})";
+}
+
+const char* overlayVertexShader() {
+  return R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+out vec2 vPos;
+void main() {
+  vPos = aPos;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+})";
+}
+
+const char* overlayFragmentShader() {
+  return R"(#version 330 core
+in vec2 vPos;
+uniform vec4 uEdgeColor;  // rgb, and how far the edges close in (0..1)
+uniform vec4 uWashColor;  // rgb, and its share over the whole view
+out vec4 fragColor;
+void main() {
+  float reach = uEdgeColor.a;
+  // The clear middle shrinks as the edges close in; the edge itself is never quite opaque.
+  float edge = smoothstep(1.2 - 0.9 * reach, 1.5 - 0.6 * reach, length(vPos * vec2(1.0, 0.85))) *
+               min(reach * 1.5, 0.95);
+  // The wash first, the edges over it, as one blend.
+  float w = uWashColor.a, a = 1.0 - (1.0 - w) * (1.0 - edge);
+  vec3 c = (uWashColor.rgb * (w * (1.0 - edge)) + uEdgeColor.rgb * edge) / max(a, 1e-4);
+  fragColor = vec4(c, a);
+})";
 }
 
 const char* decalVertexShader() {

@@ -7,6 +7,7 @@
 #include "engine/media/light.h"
 #include "engine/media/look.h"
 #include "engine/media/outline.h"
+#include "engine/media/view_effects.h"
 #include "engine/physics/collider.h"
 
 namespace nn::gfx {
@@ -84,6 +85,7 @@ struct Collector {
   const ShapeView& view;
   std::vector<Shape>& out;
   const Outline* outline = nullptr;
+  const NearLayer* nearLayer = nullptr;
 
   void add(Shape s) {
     const Vec3 toShape = s.centre - view.eye;
@@ -108,6 +110,7 @@ struct Collector {
       s.depth = std::max(dist - s.radius, 0.0f);
     }
     s.outline = outline;
+    s.nearLayer = nearLayer;
     out.push_back(s);
   }
 
@@ -304,6 +307,8 @@ void collectShapes(World& world, const ShapeView& view, std::vector<Shape>& out)
         if (!o.activeInHierarchy()) return false;
         if (&o == view.skip) return true;
         col.outline = outlineOf(o);
+        const NearLayer* layer = o.getComponentInParent<NearLayer>();
+        col.nearLayer = layer && layer->enabled() ? layer : nullptr;
         col.object(o);
         return true;
       },

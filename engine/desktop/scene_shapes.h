@@ -12,6 +12,7 @@ namespace nn {
 class World;
 class GameObject;
 class Outline;
+class NearLayer;
 }  // namespace nn
 
 namespace nn::gfx {
@@ -28,6 +29,8 @@ struct Shape {
   /// Texture projected from the world axes (boxes) rather than from the mesh's own coordinates.
   bool worldUv = false;
   const Outline* outline = nullptr;
+  /// The NearLayer (engine/media/view_effects.h) the object is in, if any: drawn in the near pass.
+  const NearLayer* nearLayer = nullptr;
   Vec3 centre;
   float radius = 0;  ///< of a sphere around the whole shape
   float depth = 0;   ///< from the eye to the shape's nearest part, for front-to-back order

@@ -10,4 +10,11 @@ const EnumInfo& EnumTraits<LightType>::info() {
   return info;
 }
 
+const EnumInfo& EnumTraits<LightPattern>::info() {
+  static const EnumInfo info{
+      "LightPattern",
+      {{"None", static_cast<int>(LightPattern::None)}, {"Panes", static_cast<int>(LightPattern::Panes)}}};
+  return info;
+}
+
 }  // namespace nn

@@ -9,8 +9,15 @@ namespace nn {
 
 enum class LightType { Point, Spot, Directional };
 
+/// A shape the light is cut to. Panes: a window of four panes, the frame and its cross dark.
+enum class LightPattern { None, Panes };
+
 template <>
 struct EnumTraits<LightType> {
+  static const EnumInfo& info();
+};
+template <>
+struct EnumTraits<LightPattern> {
   static const EnumInfo& info();
 };
 
@@ -26,7 +33,13 @@ class Light : public Component {
   float range = 10;
   /// Full cone angle of spot lights in degrees.
   float spotAngle = 30;
+  /// A spot light that casts shadows: the renderer gives one such light (the brightest) a shadow map.
   bool castShadows = false;
+  /// A directional light with a pattern shines only in a beam of `patternSize` (width, height in
+  /// units) through the object's position, along its forward, for `range` units: light through a
+  /// window thrown into a room.
+  LightPattern pattern = LightPattern::None;
+  Vec2 patternSize{1, 1};
 };
 
 }  // namespace nn

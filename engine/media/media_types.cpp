@@ -6,6 +6,7 @@
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
 #include "engine/media/look.h"
+#include "engine/media/view_effects.h"
 
 namespace nn {
 
@@ -22,7 +23,9 @@ void registerMediaTypes(TypeRegistry& r) {
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
       .field("spotAngle", &Light::spotAngle)
-      .field("castShadows", &Light::castShadows);
+      .field("castShadows", &Light::castShadows)
+      .field("pattern", &Light::pattern)
+      .field("patternSize", &Light::patternSize);
   r.add<AudioSource, Component>("AudioSource")
       .field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume_)
@@ -47,6 +50,7 @@ void registerMediaTypes(TypeRegistry& r) {
       .op("resetTrigger", &Animator::resetTrigger)
       .op("applyLookAt", &Animator::applyLookAt);
   registerLookType(r);
+  registerViewEffectsTypes(r);
 }
 
 }  // namespace nn

@@ -5,9 +5,11 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/runtime/engine_types.h"
+#include "game/horror/dread_view.h"
 #include "game/horror/flickering_light.h"
 #include "game/horror/horror_demon.h"
 #include "game/horror/lightning.h"
+#include "game/horror/linked_lights.h"
 
 namespace nn {
 
@@ -41,6 +43,15 @@ void addHorrorTypes() {
       .field("originalColor", &FlickeringLight::originalColor)
       .field("light", &FlickeringLight::light)
       .op("EvalWave", &FlickeringLight::EvalWave);
+  r.add<DreadView, Component>("DreadView")
+      .field("effects", &DreadView::effects)
+      .field("heartbeat", &DreadView::heartbeat)
+      .field("attackers", &DreadView::attackers)
+      .op("strength", &DreadView::strength)
+      .op("attackTime", &DreadView::attackTime);
+  r.add<LinkedLights, Component>("LinkedLights")
+      .field("leader", &LinkedLights::leader)
+      .field("lights", &LinkedLights::lights);
 }
 
 }  // namespace

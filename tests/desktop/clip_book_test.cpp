@@ -62,6 +62,7 @@ TEST(GameClips, SoundExactlyAsTheyShould) {
       {"tv_static", 88200, 0x990889aff25bfd8aull, 32000, 0x7ac928c311dac715ull},
       {"gas_cloud", 88200, 0x26deb319c54a3591ull, 32000, 0x5265eac0f98d10daull},
       {"rain_on_windows", 88200, 0x1f937ad1a84bf41cull, 32000, 0x31f3a251a841c07dull},
+      {"heartbeat", 19845, 0x888e4c9caaebfb52ull, 7200, 0xacbc6f203df54761ull},
       // A name without a recipe: the default soft tone.
       {"no_such_clip", 8820, 0xcfd1e76a95c6b55cull, 3200, 0xaca3b492bca379b8ull},
   };
