@@ -66,7 +66,9 @@ struct Builder {
   void ball(Vec3 local, float diameter, const SurfaceLook& l) {
     part(MeshKind::Sphere, local, {diameter, diameter, diameter}, l);
   }
-  void blob(Vec3 local, Vec3 size, const SurfaceLook& l, Quat turn = {}) { part(MeshKind::Sphere, local, size, l, turn); }
+  void blob(Vec3 local, Vec3 size, const SurfaceLook& l, Quat turn = {}) {
+    part(MeshKind::Sphere, local, size, l, turn);
+  }
   void block(Vec3 local, Vec3 size, const SurfaceLook& l, Quat turn = {}) { part(MeshKind::Box, local, size, l, turn); }
   // A capsule from a to b (frame coordinates).
   void limb(Vec3 a, Vec3 b, float radius, const SurfaceLook& l) {
@@ -83,17 +85,17 @@ struct Builder {
   }
 };
 
-
 // The face of a seated figure, in the head's frame (+Z out of the face, radius r).
 void face(Builder& h, float r, const SeatedFigure& f, const SurfaceLook& skin) {
   const bool wrong = f.wrong;
   for (float side : {-1.0f, 1.0f}) h.ball({side * 0.95f * r, 0, 0}, 0.3f * r, skin);  // ears
-  if (!wrong) h.ball({0.15f * r, 0.92f * r, 0.25f * r}, 0.32f * r, kHair);                // the curl on top
+  if (!wrong) h.ball({0.15f * r, 0.92f * r, 0.25f * r}, 0.32f * r, kHair);            // the curl on top
   const SeatedPose pose = f.pose;
   if (wrong) {
     // A mouth gaping far too wide, bruised hollows round the eyes.
     h.blob({0, -0.42f * r, 0.86f * r}, {0.42f * r, 0.55f * r, 0.18f * r}, kGape);
-    for (float side : {-1.0f, 1.0f}) h.blob({side * 0.38f * r, 0.12f * r, 0.82f * r}, {0.4f * r, 0.34f * r, 0.14f * r}, kBruise);
+    for (float side : {-1.0f, 1.0f})
+      h.blob({side * 0.38f * r, 0.12f * r, 0.82f * r}, {0.4f * r, 0.34f * r, 0.14f * r}, kBruise);
     return;
   }
   if (pose != SeatedPose::Resting)
@@ -195,7 +197,7 @@ void buildSeated(const SeatedFigure& f, std::vector<Shape>& out) {
     b.ball(hand, r * 0.62f, skin);
     // Legs sit forward; resting they tuck in, wrong they splay.
     const Vec3 thigh{side * r * 0.5f, bottom + r * 0.45f, 0};
-    const Vec3 foot = wrong ? Vec3{side * r * 1.6f, bottom + r * 0.3f, r * 1.2f}
+    const Vec3 foot = wrong                           ? Vec3{side * r * 1.6f, bottom + r * 0.3f, r * 1.2f}
                       : f.pose == SeatedPose::Resting ? Vec3{side * r * 0.45f, bottom + r * 0.35f, r * 1.1f}
                                                       : Vec3{side * r * 0.7f, bottom + r * 0.4f, r * 1.6f};
     b.limb(thigh, foot, r * 0.4f, clothes);
@@ -213,8 +215,8 @@ void buildSeated(const SeatedFigure& f, std::vector<Shape>& out) {
     const Vec3 towardsHead = normalize(headAt - at) * (headR * 0.1f);
     const float eye = headR * 0.28f * 1.4f;
     for (float side : {-1.0f, 1.0f})
-      out.push_back(makeShape(MeshKind::Sphere, at + towardsHead + headRot * Vec3{side * headR * 0.38f, 0, 0},
-                              headRot, {eye, eye, eye}, kRedEye));
+      out.push_back(makeShape(MeshKind::Sphere, at + towardsHead + headRot * Vec3{side * headR * 0.38f, 0, 0}, headRot,
+                              {eye, eye, eye}, kRedEye));
   } else {
     eyes(out, f, headRot, headR);
   }
@@ -237,7 +239,8 @@ void buildStanding(const StandingFigure& f, std::vector<Shape>& out) {
       b.limb({0, -r * 1.4f, 0}, {0, -H * 0.5f, 0}, body, f.body);
       b.ball({0, 0, 0}, 2 * r, f.face);
       for (float side : {-1.0f, 1.0f}) {
-        b.limb({side * body * 1.1f, -r * 1.6f, 0}, {side * body * 1.4f, -H * 0.52f, r * 0.3f + sway}, r * 0.32f, f.body);
+        b.limb({side * body * 1.1f, -r * 1.6f, 0}, {side * body * 1.4f, -H * 0.52f, r * 0.3f + sway}, r * 0.32f,
+               f.body);
         b.limb({side * r * 0.6f, -H * 0.5f, 0}, {side * r * 0.75f, -H + r * 0.4f, 0}, r * 0.45f, f.body);
         b.ball({side * r * 0.38f, 0, r * 0.85f}, r * 0.26f, kRedEye);
       }
@@ -308,7 +311,8 @@ void buildStanding(const StandingFigure& f, std::vector<Shape>& out) {
           for (float y : {0.35f, -0.05f}) b.ball({side * r * 0.32f, y * r, r * 0.84f}, r * 0.2f, kRedEye);
           // Arms reaching for the viewer, long claws first.
           const Vec3 hand{side * r * 1.3f, -r * 1.2f + sway, r * 2.6f};
-          b.jointed({side * r * 1.3f, -r * 1.8f, -hunch}, {side * r * 2.4f, -r * 2.6f, r * 0.6f}, hand, r * 0.28f, kBark);
+          b.jointed({side * r * 1.3f, -r * 1.8f, -hunch}, {side * r * 2.4f, -r * 2.6f, r * 0.6f}, hand, r * 0.28f,
+                    kBark);
           for (float finger : {-1.0f, 0.0f, 1.0f})
             b.limb(hand, hand + Vec3{finger * r * 0.4f, r * 0.3f, r * 1.0f}, r * 0.06f, kBone);
         }
@@ -327,8 +331,8 @@ void buildStanding(const StandingFigure& f, std::vector<Shape>& out) {
         }
       }
       for (float side : {-1.0f, 1.0f})
-        b.limb({side * r * 0.55f, -H * 0.5f, -hunch * 0.6f}, {side * r * 0.8f, -H + r * 0.3f, -hunch * 0.3f},
-               r * 0.35f, skin);
+        b.limb({side * r * 0.55f, -H * 0.5f, -hunch * 0.6f}, {side * r * 0.8f, -H + r * 0.3f, -hunch * 0.3f}, r * 0.35f,
+               skin);
       break;
     }
   }

@@ -220,8 +220,8 @@ TEST_F(SceneShapes, ALoomingFigureShowsWhileItsEyesGlow) {
   EXPECT_FLOAT_EQ(faceAt(got)->look.color.r, 0.9f);
   // Each silhouette is a body of its own: no two give the same parts.
   std::vector<size_t> partCounts;
-  for (Silhouette s : {Silhouette::Upright, Silhouette::Crawling, Silhouette::Stuffed, Silhouette::Tall,
-                       Silhouette::Antlered}) {
+  for (Silhouette s :
+       {Silhouette::Upright, Silhouette::Crawling, Silhouette::Stuffed, Silhouette::Tall, Silhouette::Antlered}) {
     body->silhouette = s;
     partCounts.push_back(shapes().size());
   }

@@ -11,9 +11,9 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
-#include "game/interaction/layers.h"
 #include "game/gameplay_test_support.h"
 #include "game/horror/horror_demon.h"
+#include "game/interaction/layers.h"
 #include "game/navigation/navigation.h"
 #include "game/navigation/player_walk.h"
 
