@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/desktop/scene_figures.h"
+#include "engine/media/animator.h"
 #include "engine/media/light.h"
 #include "engine/media/look.h"
 #include "engine/media/outline.h"
@@ -18,11 +20,6 @@ SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture
 }
 
 // The fixed parts of the figures.
-const SurfaceLook kClothes = look({0.62f, 0.76f, 0.95f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
-const SurfaceLook kSkin = look({0.96f, 0.76f, 0.64f, 1}, {0.06f, 0.04f, 0.03f, 1});
-const SurfaceLook kDarkEye = look({0.03f, 0.03f, 0.04f, 1});
-const SurfaceLook kSicklyClothes = look({0.30f, 0.33f, 0.26f, 1}, {0.05f, 0.0f, 0.0f, 1}, "fabric", 6);
-const SurfaceLook kSicklySkin = look({0.50f, 0.56f, 0.46f, 1}, {0.03f, 0.02f, 0.02f, 1});
 const SurfaceLook kRedEye = look({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
 const SurfaceLook kShadow = look({0.04f, 0.035f, 0.04f, 1}, {0.03f, 0.0f, 0.0f, 1});
 const SurfaceLook kFlaskBody = look({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
@@ -31,7 +28,6 @@ const SurfaceLook kHandle = look({0.45f, 0.28f, 0.15f, 1}, {0, 0, 0, 1}, "wood",
 const SurfaceLook kBlade = look({0.70f, 0.76f, 0.85f, 1}, {0.10f, 0.22f, 0.45f, 1});
 const SurfaceLook kBrass = look({0.95f, 0.75f, 0.30f, 1}, {0.28f, 0.20f, 0.05f, 1});
 const SurfaceLook kShade = look({0.55f, 0.45f, 0.35f, 1}, {0, 0, 0, 1}, "fabric", 4);
-const SurfaceLook kAccessory = look({0.95f, 0.45f, 0.6f, 1}, {0.1f, 0.03f, 0.05f, 1});
 
 bool shown(const Outline* ol) { return ol && ol->enabled() && ol->object().activeInHierarchy(); }
 
@@ -55,14 +51,7 @@ const Light* lightOf(const GameObject& o) {
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 Shape make(MeshKind mesh, Vec3 centre, Quat rot, Vec3 size, const SurfaceLook& l) {
-  Shape s;
-  s.mesh = mesh;
-  s.size = abs3(size);
-  s.model = trs(centre, rot, mesh == MeshKind::Capsule ? Vec3{1, 1, 1} : s.size);
-  s.look = l;
-  s.centre = centre;
-  s.radius = 0.5f * length(s.size);
-  return s;
+  return makeShape(mesh, centre, rot, size, l);
 }
 
 Quat facing(Vec3 from, Vec3 to) {
@@ -86,6 +75,7 @@ struct Collector {
   std::vector<Shape>& out;
   const Outline* outline = nullptr;
   const NearLayer* nearLayer = nullptr;
+  std::vector<Shape> parts;  // a figure's, before the view's test
 
   void add(Shape s) {
     const Vec3 toShape = s.centre - view.eye;
@@ -195,52 +185,62 @@ struct Collector {
   }
 
   // A sitting figure inside its box collider: the body below, the head where the look-at pass
-  // turned it, the eyes on the head.
-  void seated(GameObject& o, const Look& l, const GameObject& head, bool glowing) {
+  // turned it, the eyes on the head, in the pose its animator's bools give.
+  void seated(GameObject& o, const Look& l, const GameObject& head, bool wrong) {
     const BoxCollider* box = o.getComponent<BoxCollider>();
     const Vec3 scale = abs3(o.lossyScale());
-    const Vec3 s = Vec3::scale(box->size, scale);
-    const Vec3 c = Vec3::scale(box->center, scale);
-    const Quat rot = o.rotation();
-    const Vec3 headAt = head.parent() == &o ? head.localPosition() : o.inverseTransformPoint(head.position());
-    const float headY = Vec3::scale(headAt, scale).y;
-    const float headR = 0.32f * std::min(s.x, s.y);
-    const float bottom = c.y - s.y * 0.5f, top = headY - headR * 0.4f;
-    const float r = 0.42f * std::min(s.x, s.z);
-    capsule(o.position() + rot * Vec3{c.x, (bottom + top) * 0.5f, c.z}, rot, r, top - bottom,
-            glowing ? kSicklyClothes : kClothes);
-    // Arms: two short capsules along the body's sides.
-    for (float side : {-1.0f, 1.0f})
-      capsule(o.position() + rot * Vec3{c.x + side * r * 1.05f, bottom + (top - bottom) * 0.55f, c.z + r * 0.25f},
-              rot * Quat::euler({0, 0, side * 20}), r * 0.32f, (top - bottom) * 0.6f, glowing ? kSicklySkin : kClothes);
-    sphere(head.position(), 2 * headR, glowing ? kSicklySkin : kSkin);
-    const float eye = headR * 0.28f;
-    if (glowing) {
-      const GameObject* eyes = l.eyes.empty() ? nullptr : l.eyes.front().get();
-      const Vec3 at = eyes ? eyes->position() : head.position() + head.forward() * headR;
-      const Vec3 towardsHead = normalize(head.position() - at) * (headR * 0.1f);
-      for (float side : {-1.0f, 1.0f})
-        sphere(at + towardsHead + head.right() * (side * headR * 0.38f), eye * 1.3f, kRedEye);
-    } else {
-      for (const ObjectRef& e : l.eyes)
-        if (const GameObject* at = e.get()) sphere(at->position(), eye, kDarkEye);
+    SeatedFigure f;
+    f.rot = o.rotation();
+    f.centre = o.position() + f.rot * Vec3::scale(box->center, scale);
+    f.size = Vec3::scale(box->size, scale);
+    f.head = head.position();
+    f.headRot = head.rotation();
+    for (const ObjectRef& e : l.eyes)
+      if (const GameObject* at = e.get()) f.eyes.push_back(at->position());
+    Vec3 accessory;
+    if (const GameObject* p = l.accessory.get(); p && p->activeInHierarchy()) {
+      accessory = p->position();
+      f.accessory = &accessory;
     }
-    if (const GameObject* p = l.accessory.get(); p && p->activeInHierarchy())
-      sphere(p->position(), headR * 0.45f, kAccessory);
+    f.pose = poseOf(o, l);
+    f.wrong = wrong;
+    f.time = view.time;
+    addAll([&](std::vector<Shape>& parts) { buildSeated(f, parts); });
   }
 
-  // A dark figure standing with its head at `head`, facing the eye, with glowing eyes.
-  void standing(Vec3 head, float headR, float height, const SurfaceLook& body, const SurfaceLook& face) {
-    const Quat face2eye = facing(head, view.eye);
-    const float r = headR * 1.3f;
-    capsule(head - Vec3{0, headR * 0.8f + height * 0.5f - r, 0}, {}, r, height, body);
-    sphere(head, 2 * headR, face);
-    const Vec3 fwd = face2eye * Vec3{0, 0, 1}, right = face2eye * Vec3{1, 0, 0};
-    for (float side : {-1.0f, 1.0f})
-      sphere(head + fwd * (headR * 0.85f) + right * (side * headR * 0.38f), headR * 0.26f, kRedEye);
+  static SeatedPose poseOf(const GameObject& o, const Look& l) {
+    const Animator* a = o.getComponent<Animator>();
+    if (!a) return SeatedPose::Awake;
+    auto on = [&](const std::string& name) { return !name.empty() && a->hasParameter(name) && a->getBool(name); };
+    if (on(l.laughingWhile)) return SeatedPose::Laughing;
+    if (on(l.restingWhile)) return SeatedPose::Resting;
+    if (on(l.wailingWhile)) return SeatedPose::Wailing;
+    return SeatedPose::Awake;
   }
 
-  void lit(GameObject& o, Figure figure, const Light& light) {
+  template <typename Build>
+  void addAll(Build build) {
+    parts.clear();
+    build(parts);
+    for (const Shape& s : parts) add(s);
+  }
+
+  // A figure of `silhouette` with its head at `head`, facing the eye.
+  void standing(Vec3 head, float headR, float height, Silhouette silhouette, const SurfaceLook& body,
+                const SurfaceLook& face) {
+    StandingFigure f;
+    f.head = head;
+    f.facing = facing(head, view.eye);
+    f.headRadius = headR;
+    f.height = height;
+    f.silhouette = silhouette;
+    f.body = body;
+    f.face = face;
+    f.time = view.time;
+    addAll([&](std::vector<Shape>& out) { buildStanding(f, out); });
+  }
+
+  void lit(GameObject& o, Figure figure, Silhouette silhouette, const Light& light) {
     const Vec3 p = o.position();
     const bool on = light.enabled();
     if (figure == Figure::Gem && on) {
@@ -257,15 +257,17 @@ struct Collector {
       if (figure == Figure::ShadedBulb)
         add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
     } else if (figure == Figure::StandingShadow && on) {
-      standing(p, 0.15f, 1.55f, kShadow, kShadow);
+      // It stands on its parent's floor.
+      const float height = o.parent() ? std::max(p.y - o.parent()->position().y, 0.3f) : 1.55f;
+      standing(p, 0.15f, height, silhouette, kShadow, kShadow);
     }
   }
 
   // A face right at the eye: built around where the eyes are, looking at the player.
-  void looming(GameObject& o, const GameObject& eyes, const SurfaceLook& body) {
+  void looming(GameObject& o, const GameObject& eyes, Silhouette silhouette, const SurfaceLook& body) {
     const Look* faceLook = lookComponent(eyes);
     const SurfaceLook face = faceLook ? surfaceOf(*faceLook) : body;
-    standing(eyes.position() - o.up() * 0.02f, 0.16f, 1.1f, body, face);
+    standing(eyes.position() - o.up() * 0.02f, 0.16f, 1.1f, silhouette, body, face);
   }
 
   void mark(const GameObject& o, const Look& l, const SurfaceLook& own) {
@@ -287,13 +289,13 @@ struct Collector {
     else
       ownShape(o, *l, own);
     if (!l) return;
-    if (const Light* light = o.getComponent<Light>()) lit(o, figure, *light);
+    if (const Light* light = o.getComponent<Light>()) lit(o, figure, l->silhouette, *light);
     // Without a collider (an item a figure holds) it fills its Look's own box.
     if (!solid && drawnInBoxes(figure))
       inBox(figure, o.transformPoint(l->center), o.rotation(), abs3(Vec3::scale(l->size, o.lossyScale())));
     if (figure == Figure::Looming && !solid && !l->eyes.empty())
       if (const GameObject* eyes = l->eyes.front().get(); eyes && eyes->activeInHierarchy() && lightOf(*eyes))
-        looming(o, *eyes, own);
+        looming(o, *eyes, l->silhouette, own);
     if (figure == Figure::FloorMark) mark(o, *l, own);
   }
 };
@@ -301,7 +303,7 @@ struct Collector {
 }  // namespace
 
 void collectShapes(World& world, const ShapeView& view, std::vector<Shape>& out) {
-  Collector col{view, out};
+  Collector col{view, out, nullptr, {}};
   world.forEachObject(
       [&](GameObject& o) {
         if (!o.activeInHierarchy()) return false;

@@ -26,6 +26,16 @@ const EnumInfo& EnumTraits<SurfaceTexture>::info() {
   return info;
 }
 
+const EnumInfo& EnumTraits<Silhouette>::info() {
+  static const EnumInfo info{"Silhouette",
+                             {{"Upright", static_cast<int>(Silhouette::Upright)},
+                              {"Crawling", static_cast<int>(Silhouette::Crawling)},
+                              {"Stuffed", static_cast<int>(Silhouette::Stuffed)},
+                              {"Tall", static_cast<int>(Silhouette::Tall)},
+                              {"Antlered", static_cast<int>(Silhouette::Antlered)}}};
+  return info;
+}
+
 const EnumInfo& EnumTraits<Figure>::info() {
   static const EnumInfo info{"Figure",
                              {{"None", static_cast<int>(Figure::None)},
@@ -55,7 +65,11 @@ void registerLookType(TypeRegistry& r) {
       .field("figure", &Look::figure)
       .field("head", &Look::head)
       .field("eyes", &Look::eyes)
-      .field("accessory", &Look::accessory);
+      .field("accessory", &Look::accessory)
+      .field("silhouette", &Look::silhouette)
+      .field("laughingWhile", &Look::laughingWhile)
+      .field("restingWhile", &Look::restingWhile)
+      .field("wailingWhile", &Look::wailingWhile);
 }
 
 }  // namespace nn

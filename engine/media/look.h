@@ -2,6 +2,7 @@
 // What an object looks like, as scene data: the renderer draws an object's colliders (or a shape of
 // its own) in the object's colour, surface texture and glow, or draws it as one of a few figures made
 // of several parts. An object without a Look is drawn in the neutral default below.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -26,13 +27,30 @@ enum class LookShape {
 /// The generated surface textures.
 enum class SurfaceTexture { White, Wood, Wallpaper, Tiles, Plaster, Fabric };
 
+/// The body a standing or looming figure has around its head.
+enum class Silhouette {
+  /// Arms hanging at its sides.
+  Upright,
+  /// On all fours behind its face, elbows jutting above it, hands on the floor before it.
+  Crawling,
+  /// A sack head under a hat, arms tied out along a crossbar, a pole below.
+  Stuffed,
+  /// Half as tall again, thin, with a blank face and arms to its knees.
+  Tall,
+  /// Tall and hunched, branches growing out of its head, reaching forward.
+  Antlered,
+};
+
 /// Figures drawn from several parts, so they read at a glance.
 enum class Figure {
   None,
-  /// A small sitting figure in the object's box collider: body and arms, the head sphere at `head`,
-  /// dark eyes at `eyes`, and `accessory` on the head while that object is active.
+  /// A small sitting figure in the object's box collider: body, arms and legs, the head sphere at
+  /// `head`, eyes at `eyes`, and `accessory` on the head while that object is active. Its pose comes
+  /// from the object's Animator: the bools named by `laughingWhile`, `restingWhile` and `wailingWhile`
+  /// (the first that is true wins), else awake.
   Seated,
-  /// The same in sickly colours with a pair of glowing eyes around `eyes[0]` (else in front of the head).
+  /// The same figure gone wrong: sickly colours, the head lolling, arms hanging to the floor, a gaping
+  /// mouth and a pair of glowing eyes around `eyes[0]` (else in front of the head).
   SeatedGlowing,
   /// A cylinder with a cap and a knob on top, filling each box collider (else the box `center`/`size`).
   CappedCylinder,
@@ -46,10 +64,12 @@ enum class Figure {
   Bulb,
   /// A bulb under a fabric shade.
   ShadedBulb,
-  /// A dark standing figure with glowing eyes, facing the viewer, while the object's light is on.
+  /// A standing figure of `silhouette` with glowing eyes, its head at the object, facing the viewer,
+  /// while the object's light is on; it stands on its parent's origin (1.55 m tall without a parent).
   StandingShadow,
-  /// A body with a face around `eyes[0]`, facing the viewer, while that object is active with an
-  /// enabled light: the body in this look, the face in the eyes object's own Look if it has one.
+  /// A body of `silhouette` with a face around `eyes[0]`, facing the viewer, while that object is
+  /// active with an enabled light. Upright: the body in this look, the face in the eyes object's own
+  /// Look if it has one; the other silhouettes have their own colours.
   Looming,
   /// A flat mark on the floor, `size.x` by `size.z` times the object's scale, in this look's colour.
   FloorMark,
@@ -61,6 +81,10 @@ struct EnumTraits<LookShape> {
 };
 template <>
 struct EnumTraits<SurfaceTexture> {
+  static const EnumInfo& info();
+};
+template <>
+struct EnumTraits<Silhouette> {
   static const EnumInfo& info();
 };
 template <>
@@ -86,6 +110,10 @@ class Look : public Component {
   ObjectRef head;
   std::vector<ObjectRef> eyes;
   ObjectRef accessory;
+  /// Standing and looming figures: the body around the head.
+  Silhouette silhouette = Silhouette::Upright;
+  /// Seated figures: names of the object's Animator bools that set the pose ("" never does).
+  std::string laughingWhile, restingWhile, wailingWhile;
 };
 
 /// Registers Look with its fields; called with the other media types.

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/physics/collider.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_manager.h"
@@ -38,15 +39,23 @@ void Baby::onBed() {
     case 3:
     case 6:
       gpm->lm->lvl2BedDest->setActive(false);
+      fallAsleep();
       invoke("complete", 2);
       break;
     case 8:
     case 10:
-      if (GameConstants::firstObjectiveCleared) invoke("complete", 2);
+      if (!GameConstants::firstObjectiveCleared) break;
+      fallAsleep();
+      invoke("complete", 2);
       break;
     default:
       break;
   }
+}
+
+// Laid in its bed for good, it sleeps (its animation controller's "sleep").
+void Baby::fallAsleep() {
+  if (Animator* a = object().getComponent<Animator>()) a->setBool("sleep", true);
 }
 
 void Baby::onChange() {

@@ -38,6 +38,7 @@ class Baby : public Component, public ContactListener {
  private:
   void react(GameObject& other);
   void onBed();
+  void fallAsleep();
   void onChange();
   void onHorror(GameObject& horror);
   /// Takes the shared one-shot of the "change" and "horror" reactions; false once it is used up.

@@ -83,7 +83,7 @@ void SimpleGrabSystem::onFrame() {
   PickItem(*it);
   if (GameConstants::activeLevel == 1 && aimedKind == item::Baby) {
     need<PickableItem>(*gpm->baby, "PickableItem").destinationPoint->setActive(false);
-    gpm->babyLaugh->play();
+    gpm->babyLaughs();
     invoke("complete", 2.0f);
   }
 }
@@ -124,7 +124,7 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       hideHeld();
       babyMarker().setActive(false);
       dropHeld();
-      g.babyLaugh->play();
+      g.babyLaughs();
       invoke("complete", 2.0f);
       return;
     case 4:
@@ -133,7 +133,7 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       babyMarker().setActive(false);
       g.lm->lvl4ChangingTableDest->setActive(false);
       dropHeld();
-      g.babyLaugh->play();
+      g.babyLaughs();
       invoke("complete", 2.0f);
       return;
     case 5:
@@ -141,7 +141,7 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
       hideHeld();
       g.lm->lvl4ChangingTableDest->setActive(true);
       dropHeld();
-      g.babyLaugh->play();
+      g.babyLaughs();
       invoke("complete", 2.0f);
       return;
     case 6:
@@ -200,7 +200,7 @@ void SimpleGrabSystem::useHeldItem(PickableItem& aimed) {
 void SimpleGrabSystem::giveDiaper(PickableItem& aimed) {
   need<Baby>(aimed.object(), "Baby").gas->setActive(false);
   hideHeld();
-  gpm->babyLaugh->play();
+  gpm->babyLaughs();
   dropHeld();
   invoke("complete", 2.0f);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "game/guidance/follow_arrow.h"
 #include "game/level/level_manager.h"
 #include "state/analytics.h"
@@ -100,9 +101,14 @@ void GamePlayManager::LevelComplete() {
   if (GameConstants::showAdOnLevelComplete) R4MAdHandler::ShowInterstitial();
   R4MAdHandler::showMREC();
   babyCry->stop();
-  babyLaugh->play();
+  babyLaughs();
   Analytics::LogLevelComplete(completed);  // the level just left, also when it had no next one
   world().log().info("Level Complete");
+}
+
+void GamePlayManager::babyLaughs() {
+  babyLaugh->play();
+  if (Animator* a = baby ? baby->getComponent<Animator>() : nullptr) a->setBool("laugh", true);
 }
 
 void GamePlayManager::GameOver() {

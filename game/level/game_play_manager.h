@@ -117,6 +117,8 @@ class GamePlayManager : public Component {
   void openLevel6Door();
   /// Level 11: the key unlocked the door; on to the milk bottle.
   void openLevel10Door();
+  /// Plays babyLaugh and shows the baby laughing (its animation controller's "laugh").
+  void babyLaughs();
   /// Flips every house light together.
   void toggleLights();
 

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/media/animator.h"
 #include "engine/media/light.h"
 #include "engine/media/look.h"
 #include "engine/physics/collider.h"
@@ -104,8 +106,11 @@ TEST_F(SceneShapes, ASeatedFigureFindsItsPartsThroughItsLook) {
   GameObject* head = world.createObject("Top", doll);
   head->setLocalPosition({0, 0.14f, 0});
   GameObject* left = world.createObject("A", head);
+  left->setLocalPosition({-0.035f, 0.02f, 0.07f});
   GameObject* right = world.createObject("B", head);
+  right->setLocalPosition({0.035f, 0.02f, 0.07f});
   GameObject* hat = world.createObject("C", head);
+  hat->setLocalPosition({0, -0.04f, 0.09f});
   hat->setActive(false);
   Look* l = lookOn(doll, Figure::Seated);
   // Without its head the figure is its collider.
@@ -113,14 +118,63 @@ TEST_F(SceneShapes, ASeatedFigureFindsItsPartsThroughItsLook) {
   l->head = head;
   l->eyes = {left, right};
   l->accessory = hat;
-  // Body, two arms, the head and two eyes; the accessory shows while it is active.
-  EXPECT_EQ(shapes().size(), 6u);
+  auto near = [](const std::vector<Shape>& got, Vec3 at) {
+    return std::count_if(got.begin(), got.end(), [&](const Shape& s) { return length(s.centre - at) < 1e-4f; });
+  };
+  // The head sphere where the head is, an eye at each eye; the accessory adds parts while active.
+  const std::vector<Shape> plain = shapes();
+  EXPECT_EQ(near(plain, head->position()), 1);
+  EXPECT_EQ(near(plain, left->position()), 1);
+  EXPECT_EQ(near(plain, right->position()), 1);
+  EXPECT_EQ(near(plain, hat->position()), 0);
   hat->setActive(true);
-  const std::vector<Shape> got = shapes();
-  ASSERT_EQ(got.size(), 7u);
-  EXPECT_NEAR(got[3].centre.y, head->position().y, 1e-6f);
-  EXPECT_EQ(got[3].mesh, MeshKind::Sphere);
-  EXPECT_NEAR(got[4].centre.x, left->position().x, 1e-6f);
+  const std::vector<Shape> dressed = shapes();
+  EXPECT_GT(dressed.size(), plain.size());
+  EXPECT_GE(near(dressed, hat->position()), 1);
+}
+
+TEST_F(SceneShapes, ASeatedFiguresPoseFollowsItsAnimatorsBools) {
+  GameObject* doll = boxed("Doll", {0.3f, 0.42f, 0.26f});
+  GameObject* head = world.createObject("Top", doll);
+  head->setLocalPosition({0, 0.14f, 0});
+  GameObject* eye = world.createObject("A", head);
+  eye->setLocalPosition({-0.035f, 0.02f, 0.07f});
+  Look* l = lookOn(doll, Figure::Seated);
+  l->head = head;
+  l->eyes = {eye};
+  l->laughingWhile = "happy";
+  l->restingWhile = "tired";
+  l->wailingWhile = "sad";
+  Animator* a = doll->addComponent<Animator>();
+  // What stands at the eye: an open eye is a sphere, a shut one a lid (a box).
+  auto eyeMesh = [&] {
+    for (const Shape& s : shapes())
+      if (length(s.centre - eye->position()) < 0.01f) return s.mesh;
+    return MeshKind::Mark;
+  };
+  EXPECT_EQ(eyeMesh(), MeshKind::Sphere) << "awake without an animator's say";
+  struct Case {
+    const char* on;
+    MeshKind eye;
+  };
+  for (const Case& c : {Case{"tired", MeshKind::Box}, Case{"sad", MeshKind::Box}, Case{"happy", MeshKind::Box}}) {
+    SCOPED_TRACE(c.on);
+    for (const char* name : {"happy", "tired", "sad"}) a->setBool(name, std::string(name) == c.on);
+    EXPECT_EQ(eyeMesh(), c.eye);
+  }
+  // Laughing wins over the others; with every bool off it is awake again.
+  a->setBool("sad", true);
+  a->setBool("happy", true);
+  auto centres = [&] {
+    std::vector<float> out;
+    for (const Shape& s : shapes()) out.insert(out.end(), {s.centre.x, s.centre.y, s.centre.z});
+    return out;
+  };
+  const std::vector<float> laughing = centres();
+  a->setBool("happy", false);
+  EXPECT_NE(centres(), laughing);
+  for (const char* name : {"happy", "tired", "sad"}) a->setBool(name, false);
+  EXPECT_EQ(eyeMesh(), MeshKind::Sphere);
 }
 
 TEST_F(SceneShapes, LitFiguresFollowTheirLight) {
@@ -150,15 +204,29 @@ TEST_F(SceneShapes, ALoomingFigureShowsWhileItsEyesGlow) {
   Look* body = lookOn(figure, Figure::Looming);
   body->color = {0.1f, 0.1f, 0.1f, 1};
   body->eyes = {eyes};
-  // Body, face and two eyes, the face in the eyes' own Look.
+  auto faceAt = [&](const std::vector<Shape>& got) -> const Shape* {
+    for (const Shape& s : got)
+      if (s.mesh == MeshKind::Sphere && length(s.centre - (eyes->position() - Vec3{0, 0.02f, 0})) < 1e-4f) return &s;
+    return nullptr;
+  };
+  // An upright body in this look, the face round the eyes in the eyes' own Look.
   std::vector<Shape> got = shapes();
-  ASSERT_EQ(got.size(), 4u);
-  EXPECT_FLOAT_EQ(got[1].look.color.r, 0.1f);
+  ASSERT_NE(faceAt(got), nullptr);
+  EXPECT_FLOAT_EQ(faceAt(got)->look.color.r, 0.1f);
   lookOn(eyes)->color = {0.9f, 0.9f, 0.9f, 1};
   got = shapes();
-  ASSERT_EQ(got.size(), 4u);
   EXPECT_FLOAT_EQ(got[0].look.color.r, 0.1f);
-  EXPECT_FLOAT_EQ(got[1].look.color.r, 0.9f);
+  ASSERT_NE(faceAt(got), nullptr);
+  EXPECT_FLOAT_EQ(faceAt(got)->look.color.r, 0.9f);
+  // Each silhouette is a body of its own: no two give the same parts.
+  std::vector<size_t> partCounts;
+  for (Silhouette s :
+       {Silhouette::Upright, Silhouette::Crawling, Silhouette::Stuffed, Silhouette::Tall, Silhouette::Antlered}) {
+    body->silhouette = s;
+    partCounts.push_back(shapes().size());
+  }
+  std::sort(partCounts.begin(), partCounts.end());
+  EXPECT_EQ(std::adjacent_find(partCounts.begin(), partCounts.end()), partCounts.end());
   glow->setEnabled(false);
   EXPECT_TRUE(shapes().empty());
 }
