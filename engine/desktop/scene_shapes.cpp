@@ -303,7 +303,7 @@ struct Collector {
 }  // namespace
 
 void collectShapes(World& world, const ShapeView& view, std::vector<Shape>& out) {
-  Collector col{view, out, nullptr, {}};
+  Collector col{view, out, nullptr, nullptr, {}};
   world.forEachObject(
       [&](GameObject& o) {
         if (!o.activeInHierarchy()) return false;
