@@ -22,12 +22,16 @@ namespace {
 Component* appOpen() { return AdsManagerState::appOpenInstance.get(); }
 }  // namespace
 
-void markAdShowing() {
+void setAdShowing(bool showing) {
   Component* c = appOpen();
   if (!c) return;
   const FieldInfo* f = c->type().field("AdShowing");
-  if (f && f->kind == FieldKind::Bool) f->set(*c, true, RefContext{});
+  if (f && f->kind == FieldKind::Bool) f->set(*c, showing, RefContext{});
 }
+
+void markAdShowing() { setAdShowing(true); }
+
+void clearAdShowing() { setAdShowing(false); }
 
 void loadAppOpenAd() {
   Component* c = appOpen();

@@ -13,6 +13,9 @@ namespace adsinternal {
 /// Tells the app-open manager, when there is one, that the game's own full-screen ad comes next
 /// (the return from it is no reason for an app-open ad).
 void markAdShowing();
+/// Takes that back when the ad failed to show: nothing left the game, so the next return is one
+/// from another application.
+void clearAdShowing();
 /// Asks the app-open manager, when there is one, to load its ad.
 void loadAppOpenAd();
 /// Writes `line` to the engine's debug log directly (not through the module's switch).

@@ -105,6 +105,7 @@ void AdsManager::attachInterstitialEvents(adnet::FullScreenAd& ad) {
   e.failedToOpen = [post](const adnet::AdError& error) {
     LogHelper::LogGAEvent("Interstitial ad failed to open full screen content with error : " + error.toString());
     post([](AdsManager& m) {
+      adsinternal::clearAdShowing();
       if (!m.Interstitial_HighEcpm) return;
       if (m.Interstitial_High_Ecpm) std::exchange(m.Interstitial_High_Ecpm, nullptr)->destroy();
       S::iAdStatus = S::NoInventory;

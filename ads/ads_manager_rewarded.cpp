@@ -127,6 +127,7 @@ void AdsManager::attachRewardedEvents(adnet::FullScreenAd& ad) {
   e.failedToOpen = [post](const adnet::AdError& error) {
     Logging::Log("Rewarded ad failed to open full screen content with error : " + error.toString());
     post([](AdsManager& m) {
+      adsinternal::clearAdShowing();
       if (m.RewardVideo_High_Ecpm) {
         if (m.rewardBasedVideo) std::exchange(m.rewardBasedVideo, nullptr)->destroy();
         S::rAdStatus = S::NoInventory;
@@ -241,6 +242,7 @@ void AdsManager::RegisterEventHandlers(adnet::FullScreenAd& ad) {
   };
   e.failedToOpen = [post](const adnet::AdError&) {
     post([](AdsManager& m) {
+      adsinternal::clearAdShowing();
       S::riAdStatus = S::NotLoaded;
       Logging::Log("Tovix:riad:FailedToShow:HCPM");
       // The spent ad goes, a new one is asked for, and the player learns that nothing came.

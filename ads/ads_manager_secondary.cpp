@@ -49,6 +49,7 @@ void AdsManager::OnAdFailedToLoad(const std::string& placement, adnet::Secondary
 void AdsManager::OnShowFailure(const std::string& placement, adnet::SecondaryShowError error,
                                const std::string& message) {
   debugLine(world(), "Error showing Ad Unit " + placement + ": " + adnet::errorName(error) + " - " + message);
+  adsinternal::clearAdShowing();
   if (placement == TOVIX_ID.LumexInterstitialID) {
     S::iAdStatus = S::Loaded;
     Interstitial_HighEcpm = true;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace nn {
 
@@ -53,6 +54,12 @@ HttpCaller::HttpCaller(HttpUrl url, std::chrono::milliseconds timeout)
   c.set_connection_timeout(timeout_);
   c.set_read_timeout(timeout_);
   c.set_write_timeout(timeout_);
+  // A cancel that lands before the library has its socket finds nothing to stop, and the exchange
+  // would wait out its whole time-out (and whoever joins it with it). The new socket is shut down
+  // before it connects instead: the exchange then fails at once.
+  c.set_socket_options([this](socket_t sock) {
+    if (cancelled_) ::shutdown(sock, SHUT_RDWR);
+  });
 }
 
 HttpCaller::~HttpCaller() {

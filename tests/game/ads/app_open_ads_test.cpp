@@ -12,6 +12,7 @@ namespace nn::adscene {
 namespace {
 
 using AppOpenAds = AppOpenSceneTest;
+using Strings = std::vector<std::string>;
 
 class AppOpenAtStartup : public AppOpenSceneTest, public ::testing::WithParamInterface<bool> {};
 
@@ -88,6 +89,44 @@ TEST_F(AppOpenAds, TheReturnFromTheGamesOwnFullScreenAdShowsNoAppOpenAd) {
   }
 }
 
+// A show of the game's own ad that fails takes nothing to the background, so the next return is
+// one from another application and brings the app-open ad.
+TEST_F(AppOpenAds, AFailedShowOfTheGamesOwnAdMissesNoReturnFromAnotherApplication) {
+  struct Case {
+    const char* name;
+    adnet::AdsConfig config;
+    std::function<void(AdsManager&)> show;
+  };
+  const adnet::AdsConfig secondaryOnly = with({}, Network::Primary, Format::Interstitial, Fill::No);
+  for (const Case& c :
+       {Case{"interstitial", with({}, Network::Primary, Format::Interstitial, Fill::ShowFail),
+             [](AdsManager& m) { m.ShowInterstitialAd(); }},
+        Case{"rewarded", with({}, Network::Primary, Format::Rewarded, Fill::ShowFail),
+             [](AdsManager& m) { m.ShowRewardedVideo(RewardUserDelegate{}); }},
+        Case{"rewarded interstitial", with({}, Network::Primary, Format::RewardedInterstitial, Fill::ShowFail),
+             [](AdsManager& m) { m.ShowRewardedInterstitial(); }},
+        Case{"the secondary network's interstitial",
+             with(secondaryOnly, Network::Secondary, Format::Interstitial, Fill::ShowFail),
+             [](AdsManager& m) { m.ShowInterstitialAd(); }}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    startGameAds(c.config);
+    launch(6.1);
+    ok("ads close");
+    wait(3.5);  // the interstitial loads 3 s after the rewarded formats
+    const std::size_t shows = requestCount();
+    c.show(manager());
+    ok("step 2");
+    ASSERT_GT(requestCount(), shows) << "the show was asked for";
+    EXPECT_EQ(onScreen(), "");
+    EXPECT_FALSE(world->applicationPaused());
+    EXPECT_FALSE(appOpen().AdShowing) << "taken back with the failure";
+    leaveAndComeBack();
+    EXPECT_EQ(onScreen(), "primary appopen") << "the return from elsewhere was not missed";
+  }
+}
+
 TEST_F(AppOpenAds, AStaleAdIsRefusedOnResumeAndAFreshOneTakesItsPlace) {
   startGameAds();
   launch(6.1);
@@ -144,6 +183,59 @@ TEST_F(AppOpenAds, TheBannersHideWhileItIsOnScreenAndComeBackAtTheirPlaces) {
     EXPECT_EQ(banners(), (std::vector<int>{5, 5, 5})) << "shown again, whatever the stored place";
     EXPECT_EQ(spy->calls, c.restored);
     wait(1);
+  }
+}
+
+// The banners as the network holds them: both small banners up in the main menu and the medium
+// banner at the top right, then the app-open ad as the startup screen asks for it and on the return
+// from another application, shown or failing to show.
+TEST_F(AppOpenAds, TheNetworksBannersLeaveTheScreenForItAndComeBackInTheirPlaces) {
+  struct Case {
+    const char* what;
+    Fill fill;    // the app-open ad's
+    bool resume;  // on the return from another application, else as the startup screen asks
+  };
+  const Strings all = {"banner1 BottomLeft", "banner2 Bottom", "mrec TopRight"};
+  for (const Case& c : {Case{"the startup screen's ask", Fill::Yes, false},
+                        Case{"the return from another application", Fill::Yes, true},
+                        Case{"a failed show as the startup screen asks", Fill::ShowFail, false},
+                        Case{"a failed show on the return", Fill::ShowFail, true}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    startGameAds(with({}, Network::Primary, Format::AppOpen, c.fill));
+    launch(6.1);
+    if (!onScreen().empty()) ok("ads close");
+    wait(3.1);  // the main menu has asked for the small banners
+    ASSERT_EQ(world->activeScene(), "MainMenu");
+    manager().ShowMediumBanner(saveADPos::TopRight);
+    ASSERT_EQ(onScreenBanners(), all);
+    ASSERT_EQ(keys(), "5 5 5");
+    ASSERT_TRUE(appOpen().IsAdAvailable());
+    const std::size_t loads = count(kAppOpenLoad);
+
+    if (c.resume)
+      leaveAndComeBack();
+    else
+      R4MAdHandler::ShowOpenAd();
+    EXPECT_EQ(count(kAppOpenShow), 2u);
+    if (c.fill == Fill::Yes) {
+      EXPECT_EQ(onScreen(), "primary appopen");
+      wait(1);
+      EXPECT_EQ(keys(), "3 3 3") << "hidden for the app-open ad";
+      for (const adnet::BannerRecord& b : ads().banners())
+        EXPECT_FALSE(b.visible) << adnet::formatName(b.format) << " is visible under the app-open ad";
+      ok("ads close");
+    }
+    ok("step 2");
+    EXPECT_EQ(onScreen(), "");
+    EXPECT_EQ(onScreenBanners(), all) << "each banner back at its place";
+    EXPECT_EQ(keys(), "5 5 5");
+    EXPECT_EQ(world->prefs().getString("AdPosition"), "TopRight");
+    EXPECT_EQ(count(kAppOpenLoad), loads + 1) << "a new app-open ad is asked for";
+    EXPECT_FALSE(appOpen().AdShowing);
+    EXPECT_FALSE(world->applicationPaused());
+    EXPECT_EQ(views(Format::Mrec).size(), 1u);
   }
 }
 

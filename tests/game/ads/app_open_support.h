@@ -4,13 +4,13 @@
 // and the console's ad commands (`ads close`, `pause_app`, `resume_app`, `consent ...`).
 #include <string>
 
-#include "ad_scene_support.h"
 #include "ads/ads_clock.h"
 #include "ads/ads_manager_state.h"
 #include "ads/app_open_ad_manager.h"
 #include "app/ad_console_commands.h"
 #include "app/consent_form_screen.h"
 #include "app/test_ad_screen.h"
+#include "banner_support.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/overlay_card.h"
 
@@ -20,14 +20,14 @@ inline constexpr const char* kAppOpenUnit = "test-app-open-unit";
 inline constexpr const char* kAppOpenLoad = "load primary appopen test-app-open-unit";
 inline constexpr const char* kAppOpenShow = "show primary appopen test-app-open-unit";
 
-class AppOpenSceneTest : public AdSceneTest {
+class AppOpenSceneTest : public BannerTest {
  protected:
   void SetUp() override {
     AdsClock::resetForTests();
-    AdSceneTest::SetUp();
+    BannerTest::SetUp();
   }
   void TearDown() override {
-    AdSceneTest::TearDown();
+    BannerTest::TearDown();
     AdsClock::resetForTests();
   }
 

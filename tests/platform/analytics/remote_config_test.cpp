@@ -257,7 +257,9 @@ TEST_F(RemoteConfigTest, ACancelledFirstFetchLeavesThePendingRecordAndClosingCan
   TestHttpServer server([](httplib::Server& s, TestHttpServer& self) {
     s.Get("/config", [&self](const httplib::Request&, httplib::Response&) { self.hold(); });
   });
-  auto config = make(server.url("/config"), 5s);
+  // The server never answers: only the cancels end the exchanges, whenever they land (before the
+  // request has its socket, while it connects, or while it waits for the answer).
+  auto config = make(server.url("/config"), 60s);
   Task<void> first = config->fetch(0ms);
   config->cancelFetches();
   EXPECT_TRUE(first.isCancelled());
@@ -265,7 +267,10 @@ TEST_F(RemoteConfigTest, ACancelledFirstFetchLeavesThePendingRecordAndClosingCan
   EXPECT_EQ(config->info().lastFetchFailureReason, FetchFailureReason::invalid);
 
   Task<void> second = config->fetch(0ms);
-  config.reset();  // what the service does when it shuts down
+  const auto closing = std::chrono::steady_clock::now();
+  config.reset();  // what the service does when it shuts down; it waits for its exchanges
+  // Without its cancel an exchange would wait for the server's 10 s hold.
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s) << "an exchange went on after its cancel";
   EXPECT_TRUE(second.isCancelled());
 }
 
