@@ -101,6 +101,7 @@ TEST_F(BannerScreenOnScenes, DrawnBannersNeverCoverAControlOrTheObjectiveList) {
   startAds();
   installBannerScreen(*world, ads());
   ok("setpref unlockedLevels 11");
+  ok("setpref opt.calibrated 1");  // the first-start screen would hide the menu's buttons
   toMainMenuBanners();
   expectClearAt("main menu");
   ok("click Canvas/PlayButton");
