@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::unique_ptr<nn::fuzz::FuzzWorld> slot;
   static std::unique_ptr<nn::Console> console;
   static int uses = 0;
-  // Loading the room is most of the cost of an input, so it is done again only now and then; a
+  // Loading the room costs about as much as a whole input, so it is done again only now and then; a
   // world is made anew once its log is long, since `log` answers with every line it holds.
   if (!slot || !console || slot->world->log().size() > kLogLines || ++uses % 64 == 0) {
     console.reset();

@@ -515,6 +515,9 @@ TEST(ConsoleReplyLine, PutsTheCommonFieldsFirst) {
   EXPECT_EQ(replyLine(reply), R"({"ok":true,"frame":3,"time":0.25,"realtime":0.5,"scene":"A"})");
   EXPECT_EQ(replyLine({{"error", "x"}, {"ok", false}}), R"({"ok":false,"error":"x"})");
   EXPECT_EQ(replyLine({{"ok", true}, {"name", "bad \xff byte"}}).find('\n'), std::string::npos);
+  EXPECT_EQ(replyLine({{"tree", {{"b", {1, {{"z", 1}, {"a", 2.5}}}}, {"a", nullptr}}}, {"ok", true}, {"\xff", "\n"}}),
+            "{\"ok\":true,\"tree\":{\"a\":null,\"b\":[1,{\"a\":2.5,\"z\":1}]},\"\xef\xbf\xbd\":\"\\n\"}")
+      << "the rest in key order, nested values as they are, bad UTF-8 replaced";
 }
 
 }  // namespace
