@@ -288,6 +288,8 @@ TEST_F(ConsoleTest, HostileValuesFailNamingTheCommandAndTheColumn) {
       {"set Manager ConsoleProbe.items [1e400]", "at column 33: number overflow parsing '1e400'"},
       {"call ConsoleProbe.add {\"n\": -1e999}", "at column 29: number overflow parsing '-1e999'"},
       {"set Manager ConsoleProbe.speed 1e400", "'1e400' is not a value for speed"},
+      // A double that no float holds would be infinity in every frame after.
+      {"set Manager ConsoleProbe.speed 1e300", "number out of range: 1e+300 (a float holds at most 3.4e38)"},
   };
   const int count = probe().count;
   for (const Case& c : cases) {
