@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "engine/console/builtin_commands.h"
 #include "engine/console/paths.h"
@@ -131,13 +134,22 @@ json Console::run(const std::string& name, const Args& args) {
 
 std::string replyLine(const json& reply) {
   if (!reply.is_object()) return reply.dump();
-  nlohmann::ordered_json out;
-  for (const char* key : {"ok", "error", "frame", "time", "realtime"})
-    if (reply.contains(key)) out[key] = reply[key];
-  for (auto it = reply.begin(); it != reply.end(); ++it)
-    if (!out.contains(it.key())) out[it.key()] = it.value();
   // Replacement of bad UTF-8 keeps one reply per line even for odd object names.
-  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+  constexpr std::string_view kLeading[] = {"ok", "error", "frame", "time", "realtime"};
+  // Written field by field: a copy into an ordered value would copy every nested value first.
+  std::string out = "{";
+  auto add = [&](const std::string& key, const json& value) {
+    if (out.size() > 1) out += ',';
+    out += text(key);
+    out += ':';
+    out += text(value);
+  };
+  for (std::string_view key : kLeading)
+    if (auto it = reply.find(key); it != reply.end()) add(it.key(), it.value());
+  for (auto it = reply.begin(); it != reply.end(); ++it)
+    if (std::find(std::begin(kLeading), std::end(kLeading), it.key()) == std::end(kLeading)) add(it.key(), it.value());
+  return out + '}';
 }
 
 }  // namespace nn

@@ -29,7 +29,11 @@ struct IsVector<std::vector<T>> : std::true_type {
 
 inline float number(const json& v, FieldKind k) {
   if (!v.is_number()) fieldTypeError(k, v);
-  return v.get<float>();
+  const float f = v.get<float>();
+  // A double past the float range becomes infinity here, which no later arithmetic survives.
+  if (!std::isfinite(f))
+    throw FieldError(std::string(fieldKindName(k)) + " out of range: " + v.dump() + " (a float holds at most 3.4e38)");
+  return f;
 }
 
 template <class T>

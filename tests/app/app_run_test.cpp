@@ -1,8 +1,6 @@
 // Runs the real nightnursery executable headless on scripts and standard input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-using test::argPointers;
 using test::GameRun;
 using test::readFile;
 
@@ -154,45 +151,13 @@ TEST_F(AppRun, CommandsFromStandardInputUntilQuit) {
 }
 
 TEST_F(AppRun, RepliesComeAsEachLineIsRead) {
-  int toGame[2], fromGame[2];
-  ASSERT_EQ(pipe(toGame), 0);
-  ASSERT_EQ(pipe(fromGame), 0);
-  std::vector<std::string> args{NN_GAME_BINARY,     "--headless", "--data-dir",
-                                dataDir().string(), "--scene",    "AppFixture"};
-  std::vector<std::string> env = childEnv();
-  auto argv = argPointers(args);
-  auto envp = argPointers(env);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, toGame[0], 0);
-  posix_spawn_file_actions_adddup2(&files, fromGame[1], 1);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&files, toGame[1]);
-  posix_spawn_file_actions_addclose(&files, fromGame[0]);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&files);
-  close(toGame[0]);
-  close(fromGame[1]);
-
   // Each reply must arrive while standard input is still open, or the game did not flush it.
-  auto ask = [&](const std::string& line) {
-    EXPECT_EQ(write(toGame[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    std::string reply;
-    char c = 0;
-    pollfd p{fromGame[0], POLLIN, 0};
-    while (reply.empty() || reply.back() != '\n') {
-      if (poll(&p, 1, 30000) <= 0 || read(fromGame[0], &c, 1) != 1) break;
-      reply += c;
-    }
-    return reply;
-  };
-  std::string first = ask("step\n");
-  std::string second = ask("scene\n");
-  close(toGame[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(fromGame[0]);
+  test::GameSession game({"--headless", "--data-dir", dataDir().string(), "--scene", "AppFixture"}, childEnv(),
+                         "/dev/null");
+  const std::string first = game.ask("step");
+  const std::string second = game.ask("scene");
+  game.closeInput();
+  const int status = game.wait();
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(json::parse(first)["frame"], 3);
   ASSERT_FALSE(second.empty());

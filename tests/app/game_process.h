@@ -2,8 +2,11 @@
 // Starting the real nightnursery executable from a test: its environment, its output in files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,5 +97,82 @@ inline GameRun runGame(std::vector<std::string> args, std::vector<std::string> e
   args.insert(args.begin(), NN_GAME_BINARY);
   return runProgram(std::move(args), std::move(env), input, dir);
 }
+
+/// NN_GAME_BINARY with `args` and `env`, its standard input and output on pipes, standard error into
+/// `errFile`: commands go in one at a time and each reply is read as the game writes it, so the
+/// game keeps running between them for as long as the test wants.
+class GameSession {
+ public:
+  GameSession(std::vector<std::string> args, std::vector<std::string> env, const std::filesystem::path& errFile) {
+    args.insert(args.begin(), NN_GAME_BINARY);
+    int toGame[2], fromGame[2];
+    if (pipe(toGame) != 0 || pipe(fromGame) != 0) {
+      ADD_FAILURE() << "cannot make pipes for the game";
+      return;
+    }
+    auto argv = argPointers(args);
+    auto envp = argPointers(env);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, toGame[0], 0);
+    posix_spawn_file_actions_adddup2(&files, fromGame[1], 1);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addclose(&files, toGame[1]);
+    posix_spawn_file_actions_addclose(&files, fromGame[0]);
+    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
+      ADD_FAILURE() << "cannot start " << args[0];
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    close(toGame[0]);
+    close(fromGame[1]);
+    in_ = toGame[1];
+    out_ = fromGame[0];
+  }
+  ~GameSession() {
+    if (pid_ > 0) kill(SIGKILL);
+    closeInput();
+    if (out_ >= 0) close(out_);
+  }
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  /// Sends `line` (a newline is added) and returns the reply line, empty when none came within
+  /// `timeoutMs`.
+  std::string ask(const std::string& line, int timeoutMs = 60000) {
+    const std::string sent = line + "\n";
+    if (in_ < 0 || write(in_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return "";
+    std::string reply;
+    char c = 0;
+    pollfd p{out_, POLLIN, 0};
+    while (reply.empty() || reply.back() != '\n') {
+      if (poll(&p, 1, timeoutMs) <= 0 || read(out_, &c, 1) != 1) return "";
+      reply += c;
+    }
+    reply.pop_back();
+    return reply;
+  }
+  /// Ends standard input: the game ends its run as at the end of a script.
+  void closeInput() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+  /// Sends `signal` and waits for the game to end; returns its wait status.
+  int kill(int signal) {
+    ::kill(pid_, signal);
+    return wait();
+  }
+  /// Waits for the game to end; returns its wait status.
+  int wait() {
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+};
 
 }  // namespace nn::test

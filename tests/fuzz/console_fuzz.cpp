@@ -9,6 +9,7 @@
 
 #include "engine/console/console.h"
 #include "engine/console/tokenizer.h"
+#include "engine/core/prefs.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -25,12 +26,23 @@ constexpr const char* kRoom = R"({"scene": "Room", "objects": [
     {"name": "Play", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
     {"name": "Volume", "components": [{"type": "RectTransform"}, {"type": "Slider"}]}]}]})";
 
+constexpr size_t kLogLines = 200;
+
+constexpr const char* kLeftOut[] = {"step", "wait", "load", "quit"};
+
 bool leftOut(const std::string& line) {
+  // A quoted name unescapes only \" and \\, so any spelling of these names has them as written:
+  // most lines are told apart without tokenizing them a second time.
+  bool mentioned = false;
+  for (const char* name : kLeftOut) mentioned = mentioned || line.find(name) != std::string::npos;
+  if (!mentioned) return false;
   try {
     const std::vector<nn::Token> tokens = nn::tokenize(line);
     if (tokens.empty()) return false;
     const std::string& name = tokens.front().text;
-    return name == "step" || name == "wait" || name == "load" || name == "quit";
+    for (const char* left : kLeftOut)
+      if (name == left) return true;
+    return false;
   } catch (const nn::CommandError&) {
     return false;  // the console reports it
   }
@@ -42,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::unique_ptr<nn::fuzz::FuzzWorld> slot;
   static std::unique_ptr<nn::Console> console;
   static int uses = 0;
-  // Loading the room is most of the cost of an input, so it is done again only now and then.
-  if (!slot || !console || slot->world->log().size() > 5000 || ++uses % 64 == 0) {
+  // Loading the room costs about as much as a whole input, so it is done again only now and then; a
+  // world is made anew once its log is long, since `log` answers with every line it holds.
+  if (!slot || !console || slot->world->log().size() > kLogLines || ++uses % 64 == 0) {
     console.reset();
+    if (slot && slot->world->log().size() > kLogLines) slot.reset();
     nn::fuzz::FuzzWorld& rig = nn::fuzz::FuzzWorld::reused(slot);
     if (!rig.scenes->exists("Room")) rig.scenes->setScene("Room", kRoom);
     std::string error;
@@ -52,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rig.world->frame(1 / 60.0);
     console = std::make_unique<nn::Console>(*rig.world);
   }
+  // Preferences one input set would make every later `prefs` reply longer.
+  slot->world->prefs().deleteAll();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   int lines = 0;
   for (size_t start = 0; start <= input.size() && lines < 20; ++lines) {

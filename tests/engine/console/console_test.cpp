@@ -288,6 +288,8 @@ TEST_F(ConsoleTest, HostileValuesFailNamingTheCommandAndTheColumn) {
       {"set Manager ConsoleProbe.items [1e400]", "at column 33: number overflow parsing '1e400'"},
       {"call ConsoleProbe.add {\"n\": -1e999}", "at column 29: number overflow parsing '-1e999'"},
       {"set Manager ConsoleProbe.speed 1e400", "'1e400' is not a value for speed"},
+      // A double that no float holds would be infinity in every frame after.
+      {"set Manager ConsoleProbe.speed 1e300", "number out of range: 1e+300 (a float holds at most 3.4e38)"},
   };
   const int count = probe().count;
   for (const Case& c : cases) {
@@ -515,6 +517,9 @@ TEST(ConsoleReplyLine, PutsTheCommonFieldsFirst) {
   EXPECT_EQ(replyLine(reply), R"({"ok":true,"frame":3,"time":0.25,"realtime":0.5,"scene":"A"})");
   EXPECT_EQ(replyLine({{"error", "x"}, {"ok", false}}), R"({"ok":false,"error":"x"})");
   EXPECT_EQ(replyLine({{"ok", true}, {"name", "bad \xff byte"}}).find('\n'), std::string::npos);
+  EXPECT_EQ(replyLine({{"tree", {{"b", {1, {{"z", 1}, {"a", 2.5}}}}, {"a", nullptr}}}, {"ok", true}, {"\xff", "\n"}}),
+            "{\"ok\":true,\"tree\":{\"a\":null,\"b\":[1,{\"a\":2.5,\"z\":1}]},\"\xef\xbf\xbd\":\"\\n\"}")
+      << "the rest in key order, nested values as they are, bad UTF-8 replaced";
 }
 
 }  // namespace
