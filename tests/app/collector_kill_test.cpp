@@ -58,9 +58,10 @@ class CollectorKill : public ::testing::Test {
 TEST_F(CollectorKill, EveryEventArrivesOnceInOrderAfterTheGameIsKilledMidUpload) {
   TestCollector collector;
   auto game = start(collector, "first.txt");
-  // The menu into the first level; the collector acknowledges what arrives.
-  for (const char* command :
-       {"wait 6.5", "click Canvas/PlayButton", "wait 3.2", "click Canvas/Levels/Level1", "wait 3.2"})
+  // The app-open ad after the splash, the consent form, then the menu into the first level; the
+  // collector acknowledges what arrives.
+  for (const char* command : {"wait 5", "ads close", "wait 0.5", "consent answer yes", "wait 1.5",
+                              "click Canvas/PlayButton", "wait 3.2", "click Canvas/Levels/Level1", "wait 3.2"})
     ASSERT_NO_FATAL_FAILURE(ok(*game, command));
   const std::size_t acknowledged = logged().size();
   ASSERT_GT(acknowledged, 0u);
