@@ -307,7 +307,7 @@ struct PhysicsSystem::Impl {
       if (!o) continue;
       for (size_t i = 0; i < o->componentCount(); ++i) {
         Component* comp = o->component(i);
-        auto* listener = dynamic_cast<ContactListener*>(comp);
+        auto* listener = detail::componentAs<ContactListener>(comp);
         if (!listener || !comp->isActiveAndEnabled()) continue;
         world.guarded(*comp, what, [&] { call(*listener); });
       }

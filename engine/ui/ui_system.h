@@ -96,7 +96,7 @@ class UiSystem : public WorldSystem {
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerIsDown() const { return down_; }
 
- // The collected nodes, shown objects of the shown canvases in drawing order.
+  // The collected nodes, shown objects of the shown canvases in drawing order.
   struct Node {
     GameObject* object;
     GameObject* canvasObject;
