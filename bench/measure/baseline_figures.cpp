@@ -39,11 +39,6 @@ struct Names {
 
 double mib(long kb) { return static_cast<double>(kb) / 1024; }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // One start of a program: what the comparison takes from it.
 struct Start {
   double firstMs = 0, sceneMs = 0, quitMs = 0, wallMs = 0, cpuMs = 0, rssMib = 0;

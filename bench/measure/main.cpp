@@ -16,7 +16,7 @@ namespace {
 
 const char* const kUsage =
     "usage: nn_measure --game GAME --bench NN_BENCH [--bare BARE_WINDOW] --out FILE [--frames N] [--starts N]\n"
-    "                  [--baseline-runs N] [--only SECTION] [-- BENCHMARK ARGS]\n"
+    "                  [--baseline-runs N] [--autoplay-runs N] [--only SECTION] [-- BENCHMARK ARGS]\n"
     "  --game GAME     the release game executable\n"
     "  --bench NN_BENCH  the in-process benchmark program (arguments after -- go to it)\n"
     "  --bare BARE_WINDOW  the bare window program the game is compared with\n"
@@ -24,6 +24,7 @@ const char* const kUsage =
     "  --frames N      frames of the windowed frame-time run (default 300)\n"
     "  --starts N      starts per first-frame measurement, the median is reported (default 5)\n"
     "  --baseline-runs N  alternating starts of the bare window and the game (default 9)\n"
+    "  --autoplay-runs N  runs of the headless autoplay, its CPU figures their medians (default 5)\n"
     "  --only SECTION  one part of the report: google, autoplay, windowed or baseline\n";
 
 bool positive(const std::string& text, long& out) {
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
       o.bareWindow = value("--bare");
     } else if (a == "--out") {
       outFile = value("--out");
-    } else if (a == "--frames" || a == "--starts" || a == "--baseline-runs") {
+    } else if (a == "--frames" || a == "--starts" || a == "--baseline-runs" || a == "--autoplay-runs") {
       if (!positive(value(a.c_str()), n)) {
         std::fprintf(stderr, "nn_measure: %s expects a whole number from 1 to 100000, got '%s'\n", a.c_str(), argv[i]);
         return 2;
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         o.windowedFrames = n;
       else if (a == "--baseline-runs")
         o.baselineRuns = static_cast<int>(n);
+      else if (a == "--autoplay-runs")
+        o.autoplayRuns = static_cast<int>(n);
       else
         o.startRuns = static_cast<int>(n);
     } else if (a == "-h" || a == "--help") {

@@ -27,14 +27,17 @@ struct MeasureOptions {
   std::string only;
   /// Longest the autoplay of all levels may take (wall clock, seconds).
   double autoplayTimeout = 300;
+  /// Runs of the autoplay; its CPU figures are their medians (the machine is shared).
+  int autoplayRuns = 5;
 };
 
 /// Runs the benchmark program (its table passes through to our output) and picks the gameplay
 /// figures from its JSON, which lands in `results` (null when the program failed).
 std::vector<Figure> runGoogleBenchmarks(const MeasureOptions& options, nlohmann::json& results);
 
-/// The autoplay of all levels headless: speed against real time, levels complete, CPU time and peak
-/// memory, the memory last. Without --autoplay in the game, the peak memory of a headless level.
+/// The autoplay of all levels headless, autoplayRuns times: speed against real time and CPU time (the
+/// medians), levels complete, and the peak memory last. Runs whose results differ are reported. Without --autoplay in
+/// the game, the peak memory of a headless level.
 std::vector<Figure> measureAutoplay(const MeasureOptions& options);
 
 /// The windowed game on a virtual 1280 x 720 display with the software renderer on two threads:

@@ -107,4 +107,9 @@ nlohmann::ordered_json figureJson(const Figure& f) {
   return j;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 }  // namespace nn::bench

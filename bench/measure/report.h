@@ -36,5 +36,7 @@ nlohmann::ordered_json figureJson(const Figure& figure);
 
 /// The value printed with three significant digits or more (no exponent for everyday sizes).
 std::string formatValue(double value);
+/// The middle value (the mean of the middle two for an even count); 0 for none.
+double median(std::vector<double> values);
 
 }  // namespace nn::bench

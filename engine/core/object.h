@@ -2,10 +2,13 @@
 // Scene objects: name, tag, layer, active flag, transform, parent, children
 // and components. Objects are created and destroyed through the World;
 // destruction is deferred to the end of the frame.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -19,6 +22,27 @@ struct TypeInfo;
 using SceneId = int;
 /// Scene id of objects that survive scene loads.
 constexpr SceneId kKeptScene = 0;
+
+namespace detail {
+/// dynamic_cast<T*>(c), remembered per dynamic type: within one complete type every base sits at
+/// the same offset, and the casts of the frame-by-frame searches were a tenth of the game's time.
+template <class T>
+T* componentAs(Component* c) {
+  struct Known {
+    const std::type_info* type;
+    bool is;
+    std::ptrdiff_t offset;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* dynamicType = &typeid(*c);
+  for (const Known& k : known)
+    if (k.type == dynamicType) return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+  T* t = dynamic_cast<T*>(c);
+  const std::ptrdiff_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+  known.push_back({dynamicType, t != nullptr, offset});
+  return t;
+}
+}  // namespace detail
 
 class GameObject {
  public:
@@ -129,7 +153,7 @@ class GameObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) return t;
+      if (auto* t = detail::componentAs<T>(c.get()); t && !c->pendingDestroy_) return t;
     return nullptr;
   }
   Component* getComponent(const TypeInfo& type) const;
@@ -137,7 +161,7 @@ class GameObject {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
     return out;
   }
   /// First T on this object or below (depth first); inactive objects only when asked.

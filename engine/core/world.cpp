@@ -287,6 +287,8 @@ Component* World::findComponent(const TypeInfo& type) const {
 }
 
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
+  for (const FoundComponents& f : foundComponents_)
+    if (f.type == &type && f.includeInactive == includeInactive && f.version == stateVersion_) return f.found;
   std::vector<Component*> out;
   forEachObject(
       [&](GameObject& o) {
@@ -295,6 +297,10 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
         return true;
       },
       includeInactive);
+  std::erase_if(foundComponents_, [&](const FoundComponents& f) {
+    return f.version != stateVersion_ || (f.type == &type && f.includeInactive == includeInactive);
+  });
+  foundComponents_.push_back({&type, includeInactive, stateVersion_, out});
   return out;
 }
 

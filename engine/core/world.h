@@ -275,6 +275,14 @@ class World {
   std::uint64_t orderVersion_ = 1, listsVersion_ = 0;
   std::uint64_t stateVersion_ = 1, startWalkVersion_ = 0;
   std::uint64_t phaseSerial_ = 0;
+  // findComponents answers, good while stateVersion_ stays: the game asks the same few every frame.
+  struct FoundComponents {
+    const TypeInfo* type;
+    bool includeInactive;
+    std::uint64_t version;
+    std::vector<Component*> found;
+  };
+  mutable std::vector<FoundComponents> foundComponents_;
 };
 
 /// Progress of an asynchronous scene load.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/object.h"
 #include "engine/core/type_builder.h"
@@ -160,17 +161,19 @@ struct PhysicsSystem::Impl {
     topologyDirty = false;
     std::erase_if(colliders, [](const Ref<Collider>& c) { return !c; });
     std::erase_if(bodies, [](const Ref<RigidBody>& b) { return !b; });
+    // Level loads regroup hundreds of colliders: entries are found by key, not by a scan each.
     std::vector<Entry> next;
+    std::unordered_map<const void*, size_t> nextByKey;
     auto find = [&](const void* key) -> Entry* {
-      for (Entry& e : next)
-        if (e.key == key) return &e;
-      return nullptr;
+      auto it = nextByKey.find(key);
+      return it == nextByKey.end() ? nullptr : &next[it->second];
     };
     for (auto& b : bodies) {
       Entry e;
       e.key = b.get();
       e.rb = b;
       e.owner = &b->object();
+      nextByKey.try_emplace(e.key, next.size());
       next.push_back(std::move(e));
     }
     for (auto& cref : colliders) {
@@ -182,15 +185,21 @@ struct PhysicsSystem::Impl {
         Entry fresh;
         fresh.key = key;
         fresh.owner = &c->object();
+        nextByKey.emplace(key, next.size());
         next.push_back(std::move(fresh));
         e = &next.back();
       }
       e->members.push_back({cref, 0, 0, {}});
     }
+    std::unordered_map<const void*, std::vector<Entry*>> oldByKey;
+    for (Entry& old : entries) oldByKey[old.key].push_back(&old);
     // Keep the physics bodies of entries that survive; rebuild their shapes.
     for (Entry& n : next) {
-      for (Entry& old : entries) {
-        if (old.key != n.key || !old.id || !old.owner || old.owner.get() != n.owner.get()) continue;
+      auto candidates = oldByKey.find(n.key);
+      if (candidates == oldByKey.end()) continue;
+      for (Entry* oldEntry : candidates->second) {
+        Entry& old = *oldEntry;
+        if (!old.id || !old.owner || old.owner.get() != n.owner.get()) continue;
         if (bool(old.rb) != bool(n.rb)) continue;
         n.id = std::exchange(old.id, {});
         n.stamp = old.stamp;
@@ -307,7 +316,7 @@ struct PhysicsSystem::Impl {
       if (!o) continue;
       for (size_t i = 0; i < o->componentCount(); ++i) {
         Component* comp = o->component(i);
-        auto* listener = dynamic_cast<ContactListener*>(comp);
+        auto* listener = detail::componentAs<ContactListener>(comp);
         if (!listener || !comp->isActiveAndEnabled()) continue;
         world.guarded(*comp, what, [&] { call(*listener); });
       }

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_file.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "engine/core/file_read.h"
@@ -42,15 +44,16 @@ void FileCache::putText(const fs::path& path, std::string_view text) {
 std::shared_ptr<const SourceFile> FileCache::get(const fs::path& path) {
   std::string key = path.string();
   if (auto it = given_.find(key); it != given_.end()) return it->second;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
+  // One look at the file for its kind, time and size: a level load asks for every prefab again.
+  struct stat info {};
+  if (::stat(key.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     entries_.erase(key);
     return nullptr;
   }
-  fs::file_time_type modified = fs::last_write_time(path, ec);
-  std::uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+  const std::int64_t modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (auto it = entries_.find(key);
-      !ec && it != entries_.end() && it->second.modified == modified && it->second.size == size)
+      it != entries_.end() && it->second.modifiedNs == modified && it->second.size == size)
     return it->second.file;
 
   std::shared_ptr<const SourceFile> file;
@@ -64,7 +67,7 @@ std::shared_ptr<const SourceFile> FileCache::get(const fs::path& path) {
   } else {
     file = parseSource(key, text);
   }
-  if (!ec) entries_[key] = Entry{modified, size, file};
+  entries_[key] = Entry{modified, size, file};
   return file;
 }
 

@@ -41,7 +41,7 @@ class FileCache {
 
  private:
   struct Entry {
-    std::filesystem::file_time_type modified;
+    std::int64_t modifiedNs = 0;
     std::uintmax_t size = 0;
     std::shared_ptr<const SourceFile> file;
   };

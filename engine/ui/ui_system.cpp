@@ -39,6 +39,17 @@ bool canvasShown(const Canvas& c) {
   return true;
 }
 
+// The object and its shown children down to the next canvas, in drawing order.
+void addLayer(std::vector<UiSystem::Node>& nodes, GameObject& o, GameObject* root, const UiFrame& frame, int order) {
+  nodes.push_back({&o, root, frame, order});
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    GameObject& ch = *o.child(i);
+    if (!ch.activeInHierarchy() || ch.pendingDestroy() || ch.getComponent<Canvas>()) continue;
+    const RectTransform* t = ch.getComponent<RectTransform>();
+    addLayer(nodes, ch, root, t ? t->layout(frame) : frame, order);
+  }
+}
+
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world) {}
@@ -52,33 +63,35 @@ std::vector<UiSystem::Node> UiSystem::collect() const {
   std::vector<Node> nodes;
   for (Canvas* canvas : layers) {
     GameObject* root = &canvas->object();
-    std::function<void(GameObject&, const UiFrame&)> walk = [&](GameObject& o, const UiFrame& frame) {
-      nodes.push_back({&o, root, frame, canvas->sortOrder});
-      for (size_t i = 0; i < o.childCount(); ++i) {
-        GameObject& ch = *o.child(i);
-        if (!ch.activeInHierarchy() || ch.pendingDestroy() || ch.getComponent<Canvas>()) continue;
-        const RectTransform* t = ch.getComponent<RectTransform>();
-        walk(ch, t ? t->layout(frame) : frame);
-      }
-    };
-    walk(*root, frameOf(*root));
+    addLayer(nodes, *root, root, frameOf(*root), canvas->sortOrder);
   }
   return nodes;
 }
 
-std::vector<Selectable*> UiSystem::controlsAt(Vec2 p, bool& covered) const { return controlsAt(collect(), p, covered); }
+std::vector<Selectable*> UiSystem::controlsAt(Vec2 p, bool& covered) const {
+  return controlsAt(catchers(collect()), p, covered);
+}
 
-std::vector<Selectable*> UiSystem::controlsAt(const std::vector<Node>& nodes, Vec2 p, bool& covered) const {
+std::vector<UiSystem::Catcher> UiSystem::catchers(const std::vector<Node>& nodes) {
+  std::vector<Catcher> out;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!catchesPointer(*it->object)) continue;
+    Selectable* owner = ownerOf(*it->object, it->canvasObject);
+    out.push_back({it->frame.rect, owner && owner->canInteract() ? owner : nullptr});
+  }
+  return out;
+}
+
+std::vector<Selectable*> UiSystem::controlsAt(const std::vector<Catcher>& catchers, Vec2 p, bool& covered) {
   std::vector<Selectable*> out;
   covered = false;
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    if (!catchesPointer(*it->object) || !it->frame.rect.contains(p)) continue;
-    Selectable* owner = ownerOf(*it->object, it->canvasObject);
-    if (!owner || !owner->canInteract()) {
+  for (const Catcher& c : catchers) {
+    if (!c.rect.contains(p)) continue;
+    if (!c.owner) {
       covered = true;
       break;
     }
-    if (std::find(out.begin(), out.end(), owner) == out.end()) out.push_back(owner);
+    if (std::find(out.begin(), out.end(), c.owner) == out.end()) out.push_back(c.owner);
   }
   return out;
 }
@@ -98,13 +111,16 @@ bool UiSystem::pointerOverUi(Vec2 screenPx) const {
 
 std::vector<Button*> UiSystem::panelButtons() const {
   std::vector<Node> nodes = collect();
+  const std::vector<Catcher> stacked = catchers(nodes);
   std::vector<Button*> out;
+  // Without a cover no button lies on one.
+  if (std::none_of(stacked.begin(), stacked.end(), [](const Catcher& c) { return !c.owner; })) return out;
   for (const Node& n : nodes) {
     auto* b = n.object->getComponent<Button>();
     if (!b || !b->canInteract()) continue;
     // The cover found after the button is what lies behind it; one in front would have stopped the scan first.
     bool covered = false;
-    std::vector<Selectable*> stack = controlsAt(nodes, n.frame.rect.center(), covered);
+    std::vector<Selectable*> stack = controlsAt(stacked, n.frame.rect.center(), covered);
     if (covered && std::find(stack.begin(), stack.end(), b) != stack.end()) out.push_back(b);
   }
   return out;

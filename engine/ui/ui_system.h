@@ -96,13 +96,15 @@ class UiSystem : public WorldSystem {
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerIsDown() const { return down_; }
 
- private:
+  // The collected nodes, shown objects of the shown canvases in drawing order.
   struct Node {
     GameObject* object;
     GameObject* canvasObject;
     UiFrame frame;
     int sortOrder;
   };
+
+ private:
   struct Event {
     bool isClick;
     Vec2 at;
@@ -110,10 +112,16 @@ class UiSystem : public WorldSystem {
     Ref<Button> button;
     std::string path;
   };
+  // A node that catches the pointer, topmost first: the control it belongs to, or a cover (null owner).
+  struct Catcher {
+    Rect rect;
+    Selectable* owner;
+  };
   std::vector<Node> collect() const;
+  static std::vector<Catcher> catchers(const std::vector<Node>& nodes);
   /// Interactable controls under the point, topmost first; `covered` tells whether something else caught it.
   std::vector<Selectable*> controlsAt(Vec2 p, bool& covered) const;
-  std::vector<Selectable*> controlsAt(const std::vector<Node>& nodes, Vec2 p, bool& covered) const;
+  static std::vector<Selectable*> controlsAt(const std::vector<Catcher>& catchers, Vec2 p, bool& covered);
   void applyPointer(Vec2 p, bool down);
   void deliverClick(const Event& e);
 

@@ -218,6 +218,39 @@ TEST_F(ObjectTest, ComponentLookupsMatchBaseTypesAndSkipInactiveObjectsUnlessAsk
   EXPECT_EQ(on->getComponents<Component>(), std::vector<Component*>{onProbe});
 }
 
+// An interface that sits behind Component in its object, so the cast moves the pointer.
+class Marker {
+ public:
+  virtual ~Marker() = default;
+  int mark = 7;
+};
+class Marked : public Component, public Marker {};
+
+TEST_F(ObjectTest, LookupsByAnInterfaceFindItWhereverItSitsAgainAndAgain) {
+  typeRegistry().add<Marked, Component>("CoreTestMarked");
+  GameObject* a = world.createObject("A");
+  a->addComponent<Quiet>();
+  auto* markedA = a->addComponent<Marked>();
+  GameObject* b = world.createObject("B");
+  auto* probeB = b->addComponent<Probe>();
+  auto* markedB = b->addComponent<Marked>();
+  GameObject* plain = world.createObject("Plain");
+  plain->addComponent<SubProbe>();
+  // The second round asks the same questions of the same types, answered from what the first learnt.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(a->getComponent<Marker>(), static_cast<Marker*>(markedA));
+    EXPECT_EQ(a->getComponent<Marker>()->mark, 7);
+    EXPECT_EQ(b->getComponent<Marker>(), static_cast<Marker*>(markedB));
+    EXPECT_EQ(plain->getComponent<Marker>(), nullptr);
+    EXPECT_EQ(b->getComponent<Probe>(), probeB);
+    EXPECT_EQ(a->getComponent<Probe>(), nullptr);
+    EXPECT_EQ(plain->getComponent<Probe>(), plain->getComponent<SubProbe>());
+    EXPECT_EQ(b->getComponents<Component>(), (std::vector<Component*>{probeB, markedB}));
+    EXPECT_EQ(b->getComponents<Marker>(), std::vector<Marker*>{markedB});
+  }
+}
+
 TEST_F(ObjectTest, ComponentsOfAbstractOrUnregisteredTypesAreRefused) {
   struct Unregistered : Component {};
   GameObject* o = world.createObject("O");

@@ -691,6 +691,43 @@ TEST_F(WorldSearchTest, FindComponentMatchesDerivedTypesAndPrefersActiveObjects)
   EXPECT_EQ(world.findComponent<Probe>(), onSub);
 }
 
+TEST_F(WorldSearchTest, FindComponentsAsksAgainFollowEveryChangeOfTheHierarchy) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> change;
+    std::vector<const char*> found;  // owners of the probes found afterwards, in scene order
+  };
+  const std::vector<Case> cases{
+      {"nothing changes", [](World&) {}, {"A", "B"}},
+      {"a component is added", [](World& w) { w.find("Quiet")->addComponent<SubProbe>(); }, {"A", "B", "Quiet"}},
+      {"a component is destroyed", [](World& w) { w.destroy(w.find("A")->getComponent<Probe>()); }, {"B"}},
+      {"an object is deactivated", [](World& w) { w.find("A")->setActive(false); }, {"B"}},
+      {"its parent is deactivated", [](World& w) { w.find("Box")->setActive(false); }, {"A"}},
+      {"an object moves before another", [](World& w) { w.find("A")->setParent(w.find("Box")); }, {"B", "A"}},
+      {"an object is destroyed", [](World& w) { w.destroy(w.find("Box")); }, {"A"}},
+      {"an object with a probe is created",
+       [](World& w) { w.createObject("C", w.find("Box"))->addComponent<Probe>(); },
+       {"A", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(testWorldDef(dir.path()));
+    w.createObject("A")->addComponent<Probe>();
+    GameObject* box = w.createObject("Box");
+    w.createObject("B", box)->addComponent<Probe>();
+    w.createObject("Quiet")->addComponent<Quiet>();
+    ASSERT_EQ(w.findComponents(World::typeOf<Probe>()).size(), 2u);  // asked before the change
+    c.change(w);
+    std::vector<std::string> owners;
+    for (Component* found : w.findComponents(World::typeOf<Probe>())) owners.push_back(found->object().name());
+    EXPECT_THAT(owners, ElementsAreArray(c.found));
+    w.frame(0.1);  // and once the frame has carried out what was pending
+    owners.clear();
+    for (Component* found : w.findComponents(World::typeOf<Probe>())) owners.push_back(found->object().name());
+    EXPECT_THAT(owners, ElementsAreArray(c.found));
+  }
+}
+
 TEST_F(WorldSearchTest, FindByPathPrefersActiveObjectsAndTriesEveryBranch) {
   // Two roots called "a": the first inactive; under the second, only the second "b" has a "c".
   GameObject* a1 = world.createObject("a");
