@@ -22,7 +22,10 @@ const EnumInfo& EnumTraits<SurfaceTexture>::info() {
                               {"Wallpaper", static_cast<int>(SurfaceTexture::Wallpaper)},
                               {"Tiles", static_cast<int>(SurfaceTexture::Tiles)},
                               {"Plaster", static_cast<int>(SurfaceTexture::Plaster)},
-                              {"Fabric", static_cast<int>(SurfaceTexture::Fabric)}}};
+                              {"Fabric", static_cast<int>(SurfaceTexture::Fabric)},
+                              {"Checker", static_cast<int>(SurfaceTexture::Checker)},
+                              {"Dots", static_cast<int>(SurfaceTexture::Dots)},
+                              {"Carpet", static_cast<int>(SurfaceTexture::Carpet)}}};
   return info;
 }
 
@@ -49,7 +52,15 @@ const EnumInfo& EnumTraits<Figure>::info() {
                               {"ShadedBulb", static_cast<int>(Figure::ShadedBulb)},
                               {"StandingShadow", static_cast<int>(Figure::StandingShadow)},
                               {"Looming", static_cast<int>(Figure::Looming)},
-                              {"FloorMark", static_cast<int>(Figure::FloorMark)}}};
+                              {"FloorMark", static_cast<int>(Figure::FloorMark)},
+                              {"Cot", static_cast<int>(Figure::Cot)},
+                              {"Cabinet", static_cast<int>(Figure::Cabinet)},
+                              {"HandledDoor", static_cast<int>(Figure::HandledDoor)},
+                              {"Sofa", static_cast<int>(Figure::Sofa)},
+                              {"Television", static_cast<int>(Figure::Television)},
+                              {"Window", static_cast<int>(Figure::Window)},
+                              {"Picture", static_cast<int>(Figure::Picture)},
+                              {"Rug", static_cast<int>(Figure::Rug)}}};
   return info;
 }
 

@@ -25,7 +25,7 @@ enum class LookShape {
 };
 
 /// The generated surface textures.
-enum class SurfaceTexture { White, Wood, Wallpaper, Tiles, Plaster, Fabric };
+enum class SurfaceTexture { White, Wood, Wallpaper, Tiles, Plaster, Fabric, Checker, Dots, Carpet };
 
 /// The body a standing or looming figure has around its head.
 enum class Silhouette {
@@ -73,6 +73,26 @@ enum class Figure {
   Looming,
   /// A flat mark on the floor, `size.x` by `size.z` times the object's scale, in this look's colour.
   FloorMark,
+  // Furniture, front +Z, drawn inside each box collider, or once inside the box `center`/`size` when
+  // the shape is None; in this look, with parts of their own colours where the piece needs them.
+  /// A cot: a frame with corner posts and bars all round, a mattress inside.
+  Cot,
+  /// A cupboard's body open at its front (+Z): back, sides, top, bottom and a plinth.
+  Cabinet,
+  /// A door panel with a handle by the edge away from the object's origin (its hinge), in the
+  /// surface of its parent's Look: the child a cupboard's animation swings.
+  HandledDoor,
+  /// A sofa: seat, back, arms and two cushions.
+  Sofa,
+  /// A television: a dark case, a faintly glowing screen on +Z, a foot.
+  Television,
+  /// A window on a wall, +Z into the room: the night sky behind panes, a frame with cross bars, a
+  /// sill and a curtain drawn to each side.
+  Window,
+  /// A framed picture hanging on a wall, +Z into the room.
+  Picture,
+  /// A rug on the floor: a border, its field and a middle, each layer a little thicker.
+  Rug,
 };
 
 template <>
