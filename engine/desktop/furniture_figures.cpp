@@ -40,7 +40,9 @@ struct Parts {
   std::vector<Shape>& out;
   Vec3 h{box.size.x * 0.5f, box.size.y * 0.5f, box.size.z * 0.5f};
 
-  void block(Vec3 c, Vec3 s, const SurfaceLook& l) { out.push_back(makeShape(MeshKind::Box, box.centre + box.rot * c, box.rot, s, l)); }
+  void block(Vec3 c, Vec3 s, const SurfaceLook& l) {
+    out.push_back(makeShape(MeshKind::Box, box.centre + box.rot * c, box.rot, s, l));
+  }
   // A box between two corners.
   void span(Vec3 a, Vec3 b, const SurfaceLook& l) {
     block((a + b) * 0.5f, {std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z)}, l);
@@ -55,10 +57,11 @@ struct Parts {
 
 void cot(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
-  const float post = std::min(0.06f, std::min(h.x, h.z) * 0.2f), bar = post * 0.45f;
-  const float bottom = -h.y + h.y * 0.5f, top = h.y - post * 0.5f, lowTop = -h.y + 2 * h.y * 0.72f;
+  const float post = std::min({0.06f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f}), bar = post * 0.45f;
+  const float bottom = -h.y + h.y * 0.8f, top = h.y - post * 0.5f, lowTop = -h.y + 2 * h.y * 0.72f;
   for (float sx : {-1.0f, 1.0f})
-    for (float sz : {-1.0f, 1.0f}) p.block({sx * (h.x - post * 0.5f), 0, sz * (h.z - post * 0.5f)}, {post, 2 * h.y, post}, own);
+    for (float sz : {-1.0f, 1.0f})
+      p.block({sx * (h.x - post * 0.5f), 0, sz * (h.z - post * 0.5f)}, {post, 2 * h.y, post}, own);
   // Rails: the front one lower, so the baby can be lifted in.
   for (float sz : {-1.0f, 1.0f}) {
     const float railTop = sz > 0 ? lowTop : top;
@@ -93,50 +96,53 @@ void cabinet(Parts& p, const SurfaceLook& own) {
 void door(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   // A raised middle panel and the handle by the edge away from the hinge, at hand height on tall doors.
-  const float knob = std::min(std::clamp(std::min(h.x, h.y) * 0.18f, 0.02f, 0.05f), h.z * 0.8f);
+  const float knob =
+      std::min({std::clamp(std::min(h.x, h.y) * 0.18f, 0.02f, 0.05f), h.x * 0.3f, h.y * 0.6f, h.z * 0.8f});
   const float face = h.z - knob, d = std::min(0.012f, face * 0.5f);
   p.span({-h.x, -h.y, -h.z}, {h.x, h.y, face - d}, own);
   const float inset = std::min(h.x, h.y) * 0.18f;
   p.span({-h.x + inset, -h.y + inset, face - d}, {h.x - inset, h.y - inset, face}, shaded(own, 0.85f));
   const float y = h.y > 0.6f ? 0.0f : h.y * 0.5f;
-  p.ball({h.x - inset * 0.5f, y, face + knob * 0.5f}, knob, kMetal);
+  p.ball({h.x - std::max(inset, knob) * 0.5f, y, face + knob * 0.5f}, knob, kMetal);
 }
 
 void sofa(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   const float arm = std::min(0.2f, h.x * 0.2f), backD = std::min(0.22f, h.z * 0.5f);
   const float seatY = -h.y + 2 * h.y * 0.45f, armY = -h.y + 2 * h.y * 0.68f;
-  p.span({-h.x + arm, -h.y, -h.z + backD}, {h.x - arm, seatY - 0.08f, h.z}, own);
+  const float cushion = h.y * 0.17f, gap = h.x * 0.01f;
+  p.span({-h.x + arm, -h.y, -h.z + backD}, {h.x - arm, seatY - cushion, h.z}, own);
   p.span({-h.x, -h.y, -h.z}, {h.x, h.y, -h.z + backD}, own);
   for (float sx : {-1.0f, 1.0f}) p.span({sx * h.x, -h.y, -h.z}, {sx * (h.x - arm), armY, h.z}, shaded(own, 0.9f));
   const float w = h.x - arm;
-  const SurfaceLook cushion = shaded(own, 1.2f);
+  const SurfaceLook soft = shaded(own, 1.2f);
   for (float sx : {-1.0f, 1.0f}) {
-    p.span({sx * 0.02f, seatY - 0.08f, -h.z + backD}, {sx * w, seatY, h.z - 0.02f}, cushion);
-    p.span({sx * 0.03f, seatY, -h.z + backD}, {sx * (w - 0.02f), h.y - 0.06f, -h.z + backD + 0.12f}, cushion);
+    p.span({sx * gap, seatY - cushion, -h.z + backD}, {sx * w, seatY, h.z - gap}, soft);
+    p.span({sx * gap, seatY, -h.z + backD},
+           {sx * (w - gap), h.y - cushion * 0.7f, -h.z + backD + (2 * h.z - backD) * 0.2f}, soft);
   }
 }
 
 void television(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   // A low cabinet below, the set standing on it at the back.
-  const float standTop = -h.y + 2 * h.y * 0.46f;
+  const float standTop = -h.y + 2 * h.y * 0.46f, foot = h.y * 0.1f, rim = std::min(h.x, h.y) * 0.06f;
   p.span({-h.x, -h.y, -h.z}, {h.x, standTop, h.z}, own);
   const float caseD = std::min(0.1f, h.z), w = h.x * 0.75f;
-  const float z0 = -h.z, z1 = z0 + caseD;
-  p.span({-0.1f * h.x, standTop, z0}, {0.1f * h.x, standTop + 0.06f, z1}, kCase);
-  p.span({-w, standTop + 0.06f, z0}, {w, h.y, z1}, kCase);
-  p.span({-w + 0.04f, standTop + 0.1f, z1}, {w - 0.04f, h.y - 0.04f, z1 + 0.005f}, kScreen);
+  const float z0 = -h.z, z1 = z0 + caseD * 0.95f;
+  p.span({-0.1f * h.x, standTop, z0}, {0.1f * h.x, standTop + foot, z1}, kCase);
+  p.span({-w, standTop + foot, z0}, {w, h.y, z1}, kCase);
+  p.span({-w + rim, standTop + foot + rim, z1}, {w - rim, h.y - rim, z0 + caseD}, kScreen);
 }
 
 void window(Parts& p) {
   const Vec3 h = p.h;
-  const float f = std::min(0.06f, h.x * 0.1f), d = 2 * h.z;
+  const float f = std::min({0.06f, h.x * 0.1f, h.y * 0.1f}), d = 2 * h.z;
   const float pane = 0.6f;  // of the box: the rest is the curtains' and the sill's
   const float wx = h.x * pane, wy = std::min(h.y * 0.85f, h.y - f);
-  const float back = -h.z, glass = back + 0.005f;
+  const float back = -h.z, glass = back + d * 0.025f;
   p.span({-wx, -wy, back}, {wx, wy, glass}, kNight);
-  p.rod({wx * 0.5f, wy * 0.5f, glass + 0.002f}, std::min(wx, wy) * 0.3f, 0.004f, kMoon, Quat::euler({90, 0, 0}));
+  p.rod({wx * 0.5f, wy * 0.5f, glass + d * 0.01f}, std::min(wx, wy) * 0.3f, d * 0.02f, kMoon, Quat::euler({90, 0, 0}));
   for (float s : {-1.0f, 1.0f}) {
     p.span({s * wx, -wy, back}, {s * (wx - f), wy, back + d * 0.3f}, kFrame);
     p.span({-wx, s * wy, back}, {wx, s * (wy - f), back + d * 0.3f}, kFrame);
@@ -145,7 +151,8 @@ void window(Parts& p) {
   p.span({-wx, -f * 0.4f, back}, {wx, f * 0.4f, back + d * 0.25f}, kFrame);
   p.span({-wx - f, -wy - f, back}, {wx + f, -wy, h.z}, kFrame);  // the sill
   // Curtains drawn aside on a rod above.
-  for (float s : {-1.0f, 1.0f}) p.span({s * (wx - f * 1.5f), -h.y, back + d * 0.55f}, {s * h.x, wy + f, back + d * 0.85f}, kCurtain);
+  for (float s : {-1.0f, 1.0f})
+    p.span({s * (wx - f * 1.5f), -h.y, back + d * 0.55f}, {s * h.x, wy + f, back + d * 0.85f}, kCurtain);
   p.rod({0, h.y - f * 0.5f, back + d * 0.7f}, f * 0.5f, 2 * h.x, kMetal, Quat::euler({0, 0, 90}));
 }
 
@@ -156,7 +163,8 @@ void picture(Parts& p) {
   p.span({-h.x, -h.y, back}, {h.x, h.y, back + 2 * h.z * 0.6f}, kGilt);
   p.span({-h.x + f, -h.y + f, back}, {h.x - f, h.y - f, front}, kCanvasSky);
   p.span({-h.x + f, -h.y + f, front - 0.001f}, {h.x - f, -h.y + f + (h.y - f) * 0.8f, front}, kCanvasHill);
-  p.ball({h.x * 0.35f, h.y * 0.35f, front - std::min(h.x, h.y) * 0.1f}, std::min(h.x, h.y) * 0.2f, kCanvasSun);
+  p.rod({h.x * 0.35f, h.y * 0.35f, front - h.z * 0.05f}, std::min(h.x, h.y) * 0.2f, h.z * 0.1f, kCanvasSun,
+        Quat::euler({90, 0, 0}));
 }
 
 void rug(Parts& p, const SurfaceLook& own) {

@@ -143,7 +143,7 @@ std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) 
   return std::nullopt;
 }
 
-std::vector<std::string> surfaceTextureNames() { 
+std::vector<std::string> surfaceTextureNames() {
   return {"wood", "wallpaper", "tiles", "plaster", "fabric", "checker", "dots", "carpet", "white"};
 }
 
