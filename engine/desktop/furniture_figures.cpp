@@ -26,6 +26,7 @@ const SurfaceLook kGilt = look({0.7f, 0.52f, 0.2f, 1}, {0.05f, 0.03f, 0.0f, 1}, 
 const SurfaceLook kCanvasSky = look({0.3f, 0.42f, 0.55f, 1});
 const SurfaceLook kCanvasHill = look({0.25f, 0.4f, 0.2f, 1});
 const SurfaceLook kCanvasSun = look({0.95f, 0.8f, 0.4f, 1}, {0.1f, 0.08f, 0.02f, 1});
+const SurfaceLook kWater = look({0.25f, 0.4f, 0.45f, 1}, {0.03f, 0.06f, 0.08f, 1});
 const SurfaceLook kCream = look({0.9f, 0.85f, 0.7f, 1}, {0, 0, 0, 1}, "fabric", 4);
 
 SurfaceLook shaded(const SurfaceLook& l, float k) {
@@ -135,6 +136,17 @@ void television(Parts& p, const SurfaceLook& own) {
   p.span({-w + rim, standTop + foot + rim, z1}, {w - rim, h.y - rim, z0 + caseD}, kScreen);
 }
 
+void tub(Parts& p, const SurfaceLook& own) {
+  const Vec3 h = p.h;
+  const float t = std::min({0.06f, h.x * 0.15f, h.y * 0.3f, h.z * 0.15f});
+  p.span({-h.x, -h.y, -h.z}, {h.x, -h.y + t, h.z}, own);
+  for (float s : {-1.0f, 1.0f}) {
+    p.span({s * h.x, -h.y, -h.z}, {s * (h.x - t), h.y, h.z}, own);
+    p.span({-h.x + t, -h.y, s * h.z}, {h.x - t, h.y, s * (h.z - t)}, own);
+  }
+  p.span({-h.x + t, -h.y + t, -h.z + t}, {h.x - t, h.y * 0.2f, h.z - t}, kWater);
+}
+
 void window(Parts& p) {
   const Vec3 h = p.h;
   const float f = std::min({0.06f, h.x * 0.1f, h.y * 0.1f}), d = 2 * h.z;
@@ -186,6 +198,7 @@ bool isFurniture(Figure figure) {
     case Figure::HandledDoor:
     case Figure::Sofa:
     case Figure::Television:
+    case Figure::Tub:
     case Figure::Window:
     case Figure::Picture:
     case Figure::Rug:
@@ -208,6 +221,8 @@ void buildFurniture(Figure figure, const FurnitureBox& box, const SurfaceLook& o
       return sofa(p, own);
     case Figure::Television:
       return television(p, own);
+    case Figure::Tub:
+      return tub(p, own);
     case Figure::Window:
       return window(p);
     case Figure::Picture:

@@ -58,6 +58,7 @@ const EnumInfo& EnumTraits<Figure>::info() {
                               {"HandledDoor", static_cast<int>(Figure::HandledDoor)},
                               {"Sofa", static_cast<int>(Figure::Sofa)},
                               {"Television", static_cast<int>(Figure::Television)},
+                              {"Tub", static_cast<int>(Figure::Tub)},
                               {"Window", static_cast<int>(Figure::Window)},
                               {"Picture", static_cast<int>(Figure::Picture)},
                               {"Rug", static_cast<int>(Figure::Rug)}}};

@@ -86,6 +86,8 @@ enum class Figure {
   Sofa,
   /// A television: a dark case, a faintly glowing screen on +Z, a foot.
   Television,
+  /// A tub open at the top: its walls round a floor, water standing in it.
+  Tub,
   /// A window on a wall, +Z into the room: the night sky behind panes, a frame with cross bars, a
   /// sill and a curtain drawn to each side.
   Window,
