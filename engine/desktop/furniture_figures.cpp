@@ -56,7 +56,7 @@ struct Parts {
   }
 };
 
-void cot(Parts& p, const SurfaceLook& own) {
+void barredFrame(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   const float post = std::min({0.06f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f}), bar = post * 0.45f;
   const float bottom = -h.y + h.y * 0.8f, top = h.y - post * 0.5f, lowTop = -h.y + 2 * h.y * 0.72f;
@@ -83,7 +83,7 @@ void cot(Parts& p, const SurfaceLook& own) {
   p.block({0, bottom + post, 0}, {2 * h.x - 2 * post, post * 1.5f, 2 * h.z - 2 * post}, kMattress);
 }
 
-void cabinet(Parts& p, const SurfaceLook& own) {
+void openFrontBox(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   const float t = std::min({0.03f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f});
   const float plinth = std::min(0.08f, h.y * 0.15f);
@@ -94,7 +94,7 @@ void cabinet(Parts& p, const SurfaceLook& own) {
   p.span({-h.x + t, -h.y, -h.z + t}, {h.x - t, -h.y + plinth, h.z - t}, kPlinth);
 }
 
-void door(Parts& p, const SurfaceLook& own) {
+void handledPanel(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   // A raised middle panel and the handle by the edge away from the hinge, at hand height on tall doors.
   const float knob =
@@ -107,7 +107,7 @@ void door(Parts& p, const SurfaceLook& own) {
   p.ball({h.x - std::max(inset, knob) * 0.5f, y, face + knob * 0.5f}, knob, kMetal);
 }
 
-void sofa(Parts& p, const SurfaceLook& own) {
+void cushionedSeat(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   const float arm = std::min(0.2f, h.x * 0.2f), backD = std::min(0.22f, h.z * 0.5f);
   const float seatY = -h.y + 2 * h.y * 0.45f, armY = -h.y + 2 * h.y * 0.68f;
@@ -124,7 +124,7 @@ void sofa(Parts& p, const SurfaceLook& own) {
   }
 }
 
-void television(Parts& p, const SurfaceLook& own) {
+void screenOnStand(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   // A low cabinet below, the set standing on it at the back.
   const float standTop = -h.y + 2 * h.y * 0.46f, foot = h.y * 0.1f, rim = std::min(h.x, h.y) * 0.06f;
@@ -136,7 +136,7 @@ void television(Parts& p, const SurfaceLook& own) {
   p.span({-w + rim, standTop + foot + rim, z1}, {w - rim, h.y - rim, z0 + caseD}, kScreen);
 }
 
-void tub(Parts& p, const SurfaceLook& own) {
+void openTopBox(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
   const float t = std::min({0.06f, h.x * 0.15f, h.y * 0.3f, h.z * 0.15f});
   p.span({-h.x, -h.y, -h.z}, {h.x, -h.y + t, h.z}, own);
@@ -147,7 +147,7 @@ void tub(Parts& p, const SurfaceLook& own) {
   p.span({-h.x + t, -h.y + t, -h.z + t}, {h.x - t, h.y * 0.2f, h.z - t}, kWater);
 }
 
-void window(Parts& p) {
+void curtainedPanes(Parts& p) {
   const Vec3 h = p.h;
   const float f = std::min({0.06f, h.x * 0.1f, h.y * 0.1f}), d = 2 * h.z;
   const float pane = 0.6f;  // of the box: the rest is the curtains' and the sill's
@@ -168,7 +168,7 @@ void window(Parts& p) {
   p.rod({0, h.y - f * 0.5f, back + d * 0.7f}, f * 0.5f, 2 * h.x, kMetal, Quat::euler({0, 0, 90}));
 }
 
-void picture(Parts& p) {
+void framedCanvas(Parts& p) {
   const Vec3 h = p.h;
   const float f = std::min(h.x, h.y) * 0.15f;
   const float back = -h.z, front = back + 2 * h.z;
@@ -179,7 +179,7 @@ void picture(Parts& p) {
         Quat::euler({90, 0, 0}));
 }
 
-void rug(Parts& p, const SurfaceLook& own) {
+void layeredMat(Parts& p, const SurfaceLook& own) {
   // Three thin layers, each a little higher, so that no two tops share a plane.
   const Vec3 h = p.h;
   const float border = std::min(h.x, h.z) * 0.12f, step = 2 * h.y / 3;
@@ -193,15 +193,15 @@ void rug(Parts& p, const SurfaceLook& own) {
 
 bool isFurniture(Figure figure) {
   switch (figure) {
-    case Figure::Cot:
-    case Figure::Cabinet:
-    case Figure::HandledDoor:
-    case Figure::Sofa:
-    case Figure::Television:
-    case Figure::Tub:
-    case Figure::Window:
-    case Figure::Picture:
-    case Figure::Rug:
+    case Figure::BarredFrame:
+    case Figure::OpenFrontBox:
+    case Figure::HandledPanel:
+    case Figure::CushionedSeat:
+    case Figure::ScreenOnStand:
+    case Figure::OpenTopBox:
+    case Figure::CurtainedPanes:
+    case Figure::FramedCanvas:
+    case Figure::LayeredMat:
       return true;
     default:
       return false;
@@ -211,24 +211,24 @@ bool isFurniture(Figure figure) {
 void buildFurniture(Figure figure, const FurnitureBox& box, const SurfaceLook& own, std::vector<Shape>& out) {
   Parts p{box, out};
   switch (figure) {
-    case Figure::Cot:
-      return cot(p, own);
-    case Figure::Cabinet:
-      return cabinet(p, own);
-    case Figure::HandledDoor:
-      return door(p, own);
-    case Figure::Sofa:
-      return sofa(p, own);
-    case Figure::Television:
-      return television(p, own);
-    case Figure::Tub:
-      return tub(p, own);
-    case Figure::Window:
-      return window(p);
-    case Figure::Picture:
-      return picture(p);
-    case Figure::Rug:
-      return rug(p, own);
+    case Figure::BarredFrame:
+      return barredFrame(p, own);
+    case Figure::OpenFrontBox:
+      return openFrontBox(p, own);
+    case Figure::HandledPanel:
+      return handledPanel(p, own);
+    case Figure::CushionedSeat:
+      return cushionedSeat(p, own);
+    case Figure::ScreenOnStand:
+      return screenOnStand(p, own);
+    case Figure::OpenTopBox:
+      return openTopBox(p, own);
+    case Figure::CurtainedPanes:
+      return curtainedPanes(p);
+    case Figure::FramedCanvas:
+      return framedCanvas(p);
+    case Figure::LayeredMat:
+      return layeredMat(p, own);
     default:
       return;
   }

@@ -291,7 +291,7 @@ struct Collector {
     const Figure figure = l ? l->figure : Figure::None;
     SurfaceLook own = l ? surfaceOf(*l) : SurfaceLook{};
     // A door wears the surface of the piece it hangs on.
-    if (figure == Figure::HandledDoor && o.parent())
+    if (figure == Figure::HandledPanel && o.parent())
       if (const Look* piece = lookComponent(*o.parent())) own = surfaceOf(*piece);
     if (figure == Figure::Seated || figure == Figure::SeatedGlowing)
       if (const GameObject* head = l->head.get(); head && o.getComponent<BoxCollider>())
@@ -307,7 +307,7 @@ struct Collector {
     if ((!solid && drawnInBoxes(figure)) || (isFurniture(figure) && l->shape == LookShape::None)) {
       Quat rot = o.rotation();
       // The handle goes on the edge away from the hinge, which is the door's origin.
-      if (figure == Figure::HandledDoor && l->center.x < 0) rot = rot * Quat::euler({0, 0, 180});
+      if (figure == Figure::HandledPanel && l->center.x < 0) rot = rot * Quat::euler({0, 0, 180});
       inBox(figure, o.transformPoint(l->center), rot, abs3(Vec3::scale(l->size, o.lossyScale())), own);
     }
     if (figure == Figure::Looming && !solid && !l->eyes.empty())

@@ -53,15 +53,15 @@ const EnumInfo& EnumTraits<Figure>::info() {
                               {"StandingShadow", static_cast<int>(Figure::StandingShadow)},
                               {"Looming", static_cast<int>(Figure::Looming)},
                               {"FloorMark", static_cast<int>(Figure::FloorMark)},
-                              {"Cot", static_cast<int>(Figure::Cot)},
-                              {"Cabinet", static_cast<int>(Figure::Cabinet)},
-                              {"HandledDoor", static_cast<int>(Figure::HandledDoor)},
-                              {"Sofa", static_cast<int>(Figure::Sofa)},
-                              {"Television", static_cast<int>(Figure::Television)},
-                              {"Tub", static_cast<int>(Figure::Tub)},
-                              {"Window", static_cast<int>(Figure::Window)},
-                              {"Picture", static_cast<int>(Figure::Picture)},
-                              {"Rug", static_cast<int>(Figure::Rug)}}};
+                              {"BarredFrame", static_cast<int>(Figure::BarredFrame)},
+                              {"OpenFrontBox", static_cast<int>(Figure::OpenFrontBox)},
+                              {"HandledPanel", static_cast<int>(Figure::HandledPanel)},
+                              {"CushionedSeat", static_cast<int>(Figure::CushionedSeat)},
+                              {"ScreenOnStand", static_cast<int>(Figure::ScreenOnStand)},
+                              {"OpenTopBox", static_cast<int>(Figure::OpenTopBox)},
+                              {"CurtainedPanes", static_cast<int>(Figure::CurtainedPanes)},
+                              {"FramedCanvas", static_cast<int>(Figure::FramedCanvas)},
+                              {"LayeredMat", static_cast<int>(Figure::LayeredMat)}}};
   return info;
 }
 

@@ -75,26 +75,26 @@ enum class Figure {
   FloorMark,
   // Furniture, front +Z, drawn inside each box collider, or once inside the box `center`/`size` when
   // the shape is None; in this look, with parts of their own colours where the piece needs them.
-  /// A cot: a frame with corner posts and bars all round, a mattress inside.
-  Cot,
-  /// A cupboard's body open at its front (+Z): back, sides, top, bottom and a plinth.
-  Cabinet,
-  /// A door panel with a handle by the edge away from the object's origin (its hinge), in the
-  /// surface of its parent's Look: the child a cupboard's animation swings.
-  HandledDoor,
-  /// A sofa: seat, back, arms and two cushions.
-  Sofa,
-  /// A television: a dark case, a faintly glowing screen on +Z, a foot.
-  Television,
-  /// A tub open at the top: its walls round a floor, water standing in it.
-  Tub,
-  /// A window on a wall, +Z into the room: the night sky behind panes, a frame with cross bars, a
-  /// sill and a curtain drawn to each side.
-  Window,
-  /// A framed picture hanging on a wall, +Z into the room.
-  Picture,
-  /// A rug on the floor: a border, its field and a middle, each layer a little thicker.
-  Rug,
+  /// A frame on corner posts with bars all round, the front rail lower, a pad inside.
+  BarredFrame,
+  /// A body open at its front (+Z): back, sides, top, bottom and a dark plinth.
+  OpenFrontBox,
+  /// A panel with a handle by the edge away from the object's origin (its hinge), in the surface of
+  /// its parent's Look: the child that a hinged animation swings.
+  HandledPanel,
+  /// A seat with a back, arms and two pairs of cushions.
+  CushionedSeat,
+  /// A low stand, on it at the back a dark case with a faintly glowing screen towards +Z.
+  ScreenOnStand,
+  /// A box open at the top, water standing in it.
+  OpenTopBox,
+  /// Panes on a wall, +Z into the room: the night sky behind them, a frame with cross bars, a sill
+  /// and a curtain drawn to each side.
+  CurtainedPanes,
+  /// A framed canvas hanging on a wall, +Z into the room.
+  FramedCanvas,
+  /// A mat on the floor: a border, its field and a middle, each layer a little thicker.
+  LayeredMat,
 };
 
 template <>

@@ -23,8 +23,9 @@ std::vector<Vec3> cornersIn(const Shape& s, const FurnitureBox& box) {
 }
 
 TEST(FurnitureFigures, EveryPieceStaysInsideItsBoxInAFewParts) {
-  const Figure pieces[] = {Figure::Cot, Figure::Cabinet, Figure::HandledDoor, Figure::Sofa, Figure::Television,
-                           Figure::Tub, Figure::Window,  Figure::Picture,     Figure::Rug};
+  const Figure pieces[] = {Figure::BarredFrame,    Figure::OpenFrontBox,  Figure::HandledPanel,
+                           Figure::CushionedSeat,  Figure::ScreenOnStand, Figure::OpenTopBox,
+                           Figure::CurtainedPanes, Figure::FramedCanvas,  Figure::LayeredMat};
   // Boxes as the house has them, from a thin door to a wide rug, turned every way a room turns them.
   const FurnitureBox boxes[] = {
       {{1, 0.475f, 9.45f}, Quat{}, {1.8f, 0.95f, 0.9f}},

@@ -95,7 +95,7 @@ TEST_F(HouseRoomsTest, AWindowIsDrawnWhereEachLightningBeamComesIn) {
     SCOPED_TRACE(beam.name());
     const std::string window = "House/" + beam.name() + "/Window";
     const Look& look = component<Look>(window);
-    EXPECT_EQ(look.figure, Figure::Window);
+    EXPECT_EQ(look.figure, Figure::CurtainedPanes);
     const GameObject& w = object(window);
     EXPECT_LT(length(w.position() - beam.position()), 0.01f);
     // The window's face looks into the room the way the beam falls.
