@@ -27,7 +27,6 @@ const SurfaceLook kCanvasSky = look({0.3f, 0.42f, 0.55f, 1});
 const SurfaceLook kCanvasHill = look({0.25f, 0.4f, 0.2f, 1});
 const SurfaceLook kCanvasSun = look({0.95f, 0.8f, 0.4f, 1}, {0.1f, 0.08f, 0.02f, 1});
 const SurfaceLook kWater = look({0.25f, 0.4f, 0.45f, 1}, {0.03f, 0.06f, 0.08f, 1});
-const SurfaceLook kCream = look({0.9f, 0.85f, 0.7f, 1}, {0, 0, 0, 1}, "fabric", 4);
 
 SurfaceLook shaded(const SurfaceLook& l, float k) {
   SurfaceLook out = l;
@@ -68,15 +67,15 @@ void barredFrame(Parts& p, const SurfaceLook& own) {
     const float railTop = sz > 0 ? lowTop : top;
     p.block({0, railTop, sz * (h.z - post * 0.5f)}, {2 * h.x - 2 * post, post, post}, own);
     p.block({0, bottom, sz * (h.z - post * 0.5f)}, {2 * h.x - 2 * post, post, post}, own);
-    for (int i = 1; i <= 7; ++i) {
-      const float x = -h.x + 2 * h.x * static_cast<float>(i) / 8;
+    for (int i = 1; i <= 5; ++i) {
+      const float x = -h.x + 2 * h.x * static_cast<float>(i) / 6;
       p.rod({x, (bottom + railTop) * 0.5f, sz * (h.z - post * 0.5f)}, bar, railTop - bottom, own);
     }
   }
   for (float sx : {-1.0f, 1.0f}) {
     p.block({sx * (h.x - post * 0.5f), top, 0}, {post, post, 2 * h.z - 2 * post}, own);
-    for (int i = 1; i <= 3; ++i) {
-      const float z = -h.z + 2 * h.z * static_cast<float>(i) / 4;
+    for (int i = 1; i <= 2; ++i) {
+      const float z = -h.z + 2 * h.z * static_cast<float>(i) / 3;
       p.rod({sx * (h.x - post * 0.5f), (bottom + top) * 0.5f, z}, bar, top - bottom, own);
     }
   }
@@ -84,25 +83,23 @@ void barredFrame(Parts& p, const SurfaceLook& own) {
 }
 
 void openFrontBox(Parts& p, const SurfaceLook& own) {
+  // Five parts: seen closed, only its sides and top show round the door, and opened, the dark back.
   const Vec3 h = p.h;
   const float t = std::min({0.03f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f});
   const float plinth = std::min(0.08f, h.y * 0.15f);
-  p.span({-h.x, -h.y + plinth, -h.z}, {h.x, h.y, -h.z + t}, shaded(own, 0.7f));  // back
-  for (float sx : {-1.0f, 1.0f}) p.span({sx * h.x, -h.y + plinth, -h.z}, {sx * (h.x - t), h.y, h.z}, own);
-  p.span({-h.x, h.y - t, -h.z}, {h.x, h.y, h.z}, own);
-  p.span({-h.x, -h.y + plinth, -h.z}, {h.x, -h.y + plinth + t, h.z}, own);
-  p.span({-h.x + t, -h.y, -h.z + t}, {h.x - t, -h.y + plinth, h.z - t}, kPlinth);
+  p.span({-h.x + t, -h.y + plinth, -h.z}, {h.x - t, h.y - t, -h.z + t}, shaded(own, 0.6f));  // back
+  for (float sx : {-1.0f, 1.0f}) p.span({sx * h.x, -h.y, -h.z}, {sx * (h.x - t), h.y, h.z}, own);
+  p.span({-h.x + t, h.y - t, -h.z}, {h.x - t, h.y, h.z}, own);
+  p.span({-h.x + t, -h.y, -h.z}, {h.x - t, -h.y + plinth, h.z}, kPlinth);  // plinth and bottom in one
 }
 
 void handledPanel(Parts& p, const SurfaceLook& own) {
   const Vec3 h = p.h;
-  // A raised middle panel and the handle by the edge away from the hinge, at hand height on tall doors.
+  // The handle by the edge away from the hinge, at hand height on tall doors.
   const float knob =
       std::min({std::clamp(std::min(h.x, h.y) * 0.18f, 0.02f, 0.05f), h.x * 0.3f, h.y * 0.6f, h.z * 0.8f});
-  const float face = h.z - knob, d = std::min(0.012f, face * 0.5f);
-  p.span({-h.x, -h.y, -h.z}, {h.x, h.y, face - d}, own);
-  const float inset = std::min(h.x, h.y) * 0.18f;
-  p.span({-h.x + inset, -h.y + inset, face - d}, {h.x - inset, h.y - inset, face}, shaded(own, 0.85f));
+  const float face = h.z - knob, inset = std::min(h.x, h.y) * 0.18f;
+  p.span({-h.x, -h.y, -h.z}, {h.x, h.y, face}, own);
   const float y = h.y > 0.6f ? 0.0f : h.y * 0.5f;
   p.ball({h.x - std::max(inset, knob) * 0.5f, y, face + knob * 0.5f}, knob, kMetal);
 }
@@ -117,11 +114,7 @@ void cushionedSeat(Parts& p, const SurfaceLook& own) {
   for (float sx : {-1.0f, 1.0f}) p.span({sx * h.x, -h.y, -h.z}, {sx * (h.x - arm), armY, h.z}, shaded(own, 0.9f));
   const float w = h.x - arm;
   const SurfaceLook soft = shaded(own, 1.2f);
-  for (float sx : {-1.0f, 1.0f}) {
-    p.span({sx * gap, seatY - cushion, -h.z + backD}, {sx * w, seatY, h.z - gap}, soft);
-    p.span({sx * gap, seatY, -h.z + backD},
-           {sx * (w - gap), h.y - cushion * 0.7f, -h.z + backD + (2 * h.z - backD) * 0.2f}, soft);
-  }
+  for (float sx : {-1.0f, 1.0f}) p.span({sx * gap, seatY - cushion, -h.z + backD}, {sx * w, seatY, h.z - gap}, soft);
 }
 
 void screenOnStand(Parts& p, const SurfaceLook& own) {
@@ -131,7 +124,6 @@ void screenOnStand(Parts& p, const SurfaceLook& own) {
   p.span({-h.x, -h.y, -h.z}, {h.x, standTop, h.z}, own);
   const float caseD = std::min(0.1f, h.z), w = h.x * 0.75f;
   const float z0 = -h.z, z1 = z0 + caseD * 0.95f;
-  p.span({-0.1f * h.x, standTop, z0}, {0.1f * h.x, standTop + foot, z1}, kCase);
   p.span({-w, standTop + foot, z0}, {w, h.y, z1}, kCase);
   p.span({-w + rim, standTop + foot + rim, z1}, {w - rim, h.y - rim, z0 + caseD}, kScreen);
 }
@@ -152,20 +144,17 @@ void curtainedPanes(Parts& p) {
   const float f = std::min({0.06f, h.x * 0.1f, h.y * 0.1f}), d = 2 * h.z;
   const float pane = 0.6f;  // of the box: the rest is the curtains' and the sill's
   const float wx = h.x * pane, wy = std::min(h.y * 0.85f, h.y - f);
-  const float back = -h.z, glass = back + d * 0.025f;
-  p.span({-wx, -wy, back}, {wx, wy, glass}, kNight);
+  // The frame is one plate behind the night, the glass a little in front of it and smaller.
+  const float back = -h.z, glass = back + d * 0.05f;
+  p.span({-wx, -wy, back}, {wx, wy, back + d * 0.04f}, kFrame);
+  p.span({-wx + f, -wy + f, back}, {wx - f, wy - f, glass}, kNight);
   p.rod({wx * 0.5f, wy * 0.5f, glass + d * 0.01f}, std::min(wx, wy) * 0.3f, d * 0.02f, kMoon, Quat::euler({90, 0, 0}));
-  for (float s : {-1.0f, 1.0f}) {
-    p.span({s * wx, -wy, back}, {s * (wx - f), wy, back + d * 0.3f}, kFrame);
-    p.span({-wx, s * wy, back}, {wx, s * (wy - f), back + d * 0.3f}, kFrame);
-  }
   p.span({-f * 0.4f, -wy, back}, {f * 0.4f, wy, back + d * 0.25f}, kFrame);
   p.span({-wx, -f * 0.4f, back}, {wx, f * 0.4f, back + d * 0.25f}, kFrame);
   p.span({-wx - f, -wy - f, back}, {wx + f, -wy, h.z}, kFrame);  // the sill
-  // Curtains drawn aside on a rod above.
+  // Curtains drawn aside.
   for (float s : {-1.0f, 1.0f})
     p.span({s * (wx - f * 1.5f), -h.y, back + d * 0.55f}, {s * h.x, wy + f, back + d * 0.85f}, kCurtain);
-  p.rod({0, h.y - f * 0.5f, back + d * 0.7f}, f * 0.5f, 2 * h.x, kMetal, Quat::euler({0, 0, 90}));
 }
 
 void framedCanvas(Parts& p) {
@@ -180,13 +169,11 @@ void framedCanvas(Parts& p) {
 }
 
 void layeredMat(Parts& p, const SurfaceLook& own) {
-  // Three thin layers, each a little higher, so that no two tops share a plane.
+  // Two thin layers, the inner one a little higher, so that no two tops share a plane.
   const Vec3 h = p.h;
-  const float border = std::min(h.x, h.z) * 0.12f, step = 2 * h.y / 3;
-  p.span({-h.x, -h.y, -h.z}, {h.x, -h.y + step, h.z}, shaded(own, 0.55f));
-  p.span({-h.x + border, -h.y, -h.z + border}, {h.x - border, -h.y + 2 * step, h.z - border}, own);
-  p.span({-(h.x - border) * 0.4f, -h.y, -(h.z - border) * 0.4f}, {(h.x - border) * 0.4f, h.y, (h.z - border) * 0.4f},
-         kCream);
+  const float border = std::min(h.x, h.z) * 0.12f;
+  p.span({-h.x, -h.y, -h.z}, {h.x, 0, h.z}, shaded(own, 0.55f));
+  p.span({-h.x + border, -h.y, -h.z + border}, {h.x - border, h.y, h.z - border}, own);
 }
 
 }  // namespace

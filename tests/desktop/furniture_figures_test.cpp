@@ -42,7 +42,7 @@ TEST(FurnitureFigures, EveryPieceStaysInsideItsBoxInAFewParts) {
                    std::to_string(box.size.z));
       std::vector<Shape> parts;
       buildFurniture(f, box, own, parts);
-      EXPECT_GE(parts.size(), 3u);
+      EXPECT_GE(parts.size(), 2u);
       EXPECT_LE(parts.size(), 40u) << "a piece of furniture is a few parts, not a model";
       const Vec3 h = box.size * 0.5f;
       const float slack = 1e-4f;
