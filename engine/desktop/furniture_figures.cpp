@@ -154,7 +154,7 @@ void curtainedPanes(Parts& p) {
   p.span({-wx - f, -wy - f, back}, {wx + f, -wy, h.z}, kFrame);  // the sill
   // Curtains drawn aside.
   for (float s : {-1.0f, 1.0f})
-    p.span({s * (wx - f * 1.5f), -h.y, back + d * 0.55f}, {s * h.x, wy + f, back + d * 0.85f}, kCurtain);
+    p.span({s * (wx - f * 1.5f), -wy - f, back + d * 0.55f}, {s * h.x, wy + f, back + d * 0.85f}, kCurtain);
 }
 
 void framedCanvas(Parts& p) {
