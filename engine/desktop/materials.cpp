@@ -18,6 +18,12 @@ const char* surfaceTextureName(SurfaceTexture texture) {
       return "plaster";
     case SurfaceTexture::Fabric:
       return "fabric";
+    case SurfaceTexture::Checker:
+      return "checker";
+    case SurfaceTexture::Dots:
+      return "dots";
+    case SurfaceTexture::Carpet:
+      return "carpet";
   }
   return "white";
 }

@@ -107,10 +107,44 @@ std::optional<PixelImage> makeSurfaceTexture(const std::string& name, int size) 
       float weave = 0.85f + 0.15f * std::sin(u * 200) * std::sin(v * 200);
       return Color{weave, weave, weave, 1};
     });
+  if (name == "checker")
+    return paint(size, [](float u, float v) {
+      // Large black and white floor tiles, worn.
+      float fu = std::fmod(u * 4, 1.0f), fv = std::fmod(v * 4, 1.0f);
+      bool grout = fu < 0.03f || fv < 0.03f;
+      bool dark = (static_cast<int>(u * 4) + static_cast<int>(v * 4)) % 2 == 1;
+      float n = 0.85f + 0.15f * noise(u * 24, v * 24, 24, 13);
+      float c = grout ? 0.35f : dark ? 0.16f : 0.92f;
+      return Color{c * n, c * n, c * n, 1};
+    });
+  if (name == "dots")
+    return paint(size, [](float u, float v) {
+      // Pale paper with rows of soft spots and small stars between them, offset row by row.
+      float row = std::floor(v * 6);
+      float fu = std::fmod(u * 6 + (static_cast<int>(row) % 2 == 1 ? 0.5f : 0.0f), 1.0f) - 0.5f;
+      float fv = v * 6 - row - 0.5f;
+      float d = std::sqrt(fu * fu + fv * fv);
+      float star = std::fabs(fu) * std::fabs(fv) < 0.004f && d > 0.3f && d < 0.45f ? 0.8f : 1.0f;
+      float spot = d < 0.16f ? 0.72f : 1.0f;
+      float n = 0.92f + 0.08f * noise(u * 16, v * 16, 16, 17);
+      Color c = mix({0.80f, 0.76f, 0.70f}, {0.95f, 0.92f, 0.86f}, n);
+      float k = spot * star;
+      return Color{c.r * k, c.g * k, c.b * k, 1};
+    });
+  if (name == "carpet")
+    return paint(size, [size](float u, float v) {
+      // A deep pile: fine fibres over soft blotches.
+      const float fibres = static_cast<float>(size) * 0.5f;
+      float n = 0.75f + 0.15f * noise(u * 12, v * 12, 12, 31) +
+                0.1f * hash2(static_cast<int>(u * fibres), static_cast<int>(v * fibres), 41);
+      return Color{n, n, n, 1};
+    });
   if (name == "white") return paint(size, [](float, float) { return Color{1, 1, 1, 1}; });
   return std::nullopt;
 }
 
-std::vector<std::string> surfaceTextureNames() { return {"wood", "wallpaper", "tiles", "plaster", "fabric", "white"}; }
+std::vector<std::string> surfaceTextureNames() {
+  return {"wood", "wallpaper", "tiles", "plaster", "fabric", "checker", "dots", "carpet", "white"};
+}
 
 }  // namespace nn::gfx

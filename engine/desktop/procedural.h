@@ -1,6 +1,6 @@
 #pragma once
 // Surface textures made by code: nothing is loaded from image files (sprites: sprites.h).
-//   surfaces: "wood", "wallpaper", "tiles", "plaster", "fabric", "white"
+//   surfaces: "wood", "wallpaper", "tiles", "plaster", "fabric", "checker", "dots", "carpet", "white"
 #include <optional>
 #include <string>
 #include <vector>

@@ -210,15 +210,23 @@ void buildSeated(const SeatedFigure& f, std::vector<Shape>& out) {
   out.push_back(makeShape(MeshKind::Sphere, headAt, headRot, {2 * headR, 2 * headR * 0.96f, 2 * headR}, skin));
   Builder h{out, headAt, headRot};
   face(h, headR, f, skin);
+  // The eye objects mark directions from the head's centre: each eye sits on the head's surface, so
+  // that a head drawn larger than the scene's eye spacing never swallows them.
+  SeatedFigure onHead = f;
+  for (Vec3& e : onHead.eyes) {
+    const Vec3 d = e - headAt;
+    const float len = length(d);
+    e = headAt + (len > 1e-5f ? d * (1 / len) : headRot * Vec3{0, 0, 1}) * (headR * 0.97f);
+  }
   if (wrong) {
-    const Vec3 at = f.eyes.empty() ? headAt + headRot * Vec3{0, 0, headR} : f.eyes.front();
-    const Vec3 towardsHead = normalize(headAt - at) * (headR * 0.1f);
+    // A pair around the first eye's place, on the face.
+    const Vec3 at = onHead.eyes.empty() ? headAt + headRot * Vec3{0, 0, headR * 0.97f} : onHead.eyes.front();
     const float eye = headR * 0.28f * 1.4f;
     for (float side : {-1.0f, 1.0f})
-      out.push_back(makeShape(MeshKind::Sphere, at + towardsHead + headRot * Vec3{side * headR * 0.38f, 0, 0}, headRot,
+      out.push_back(makeShape(MeshKind::Sphere, at + headRot * Vec3{side * headR * 0.38f, 0, 0}, headRot,
                               {eye, eye, eye}, kRedEye));
   } else {
-    eyes(out, f, headRot, headR);
+    eyes(out, onHead, headRot, headR);
   }
   if (f.accessory) {
     // A pacifier-like shield with a ring.

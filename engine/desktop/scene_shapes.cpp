@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/desktop/furniture_figures.h"
 #include "engine/desktop/scene_figures.h"
 #include "engine/media/animator.h"
 #include "engine/media/light.h"
@@ -114,7 +115,11 @@ struct Collector {
   }
 
   // A figure drawn in a box (centre, rotation, size) as its parts; false when the box does not suit it.
-  bool inBox(Figure figure, Vec3 c, Quat rot, Vec3 s) {
+  bool inBox(Figure figure, Vec3 c, Quat rot, Vec3 s, const SurfaceLook& own) {
+    if (isFurniture(figure)) {
+      addAll([&](std::vector<Shape>& out) { buildFurniture(figure, {c, rot, s}, own, out); });
+      return true;
+    }
     auto at = [&](Vec3 local) { return c + rot * local; };
     if (figure == Figure::CappedCylinder) {
       const float d = std::min(s.x, s.z), bottom = -s.y * 0.5f, body = s.y * 0.75f;
@@ -150,7 +155,7 @@ struct Collector {
       const Vec3 centre = o.position() + rot * Vec3::scale(c->center, scale);
       if (auto* b = dynamic_cast<BoxCollider*>(c)) {
         const Vec3 s = abs3(Vec3::scale(b->size, scale));
-        if (!inBox(figure, centre, rot, s)) add(make(MeshKind::Box, centre, rot, s, own));
+        if (!inBox(figure, centre, rot, s, own)) add(make(MeshKind::Box, centre, rot, s, own));
       } else if (auto* sp = dynamic_cast<SphereCollider*>(c)) {
         sphere(centre, 2 * sp->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}), own);
       } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
@@ -226,11 +231,11 @@ struct Collector {
   }
 
   // A figure of `silhouette` with its head at `head`, facing the eye.
-  void standing(Vec3 head, float headR, float height, Silhouette silhouette, const SurfaceLook& body,
+  void standing(Vec3 head, Quat turn, float headR, float height, Silhouette silhouette, const SurfaceLook& body,
                 const SurfaceLook& face) {
     StandingFigure f;
     f.head = head;
-    f.facing = facing(head, view.eye);
+    f.facing = turn;
     f.headRadius = headR;
     f.height = height;
     f.silhouette = silhouette;
@@ -259,7 +264,7 @@ struct Collector {
     } else if (figure == Figure::StandingShadow && on) {
       // It stands on its parent's floor.
       const float height = o.parent() ? std::max(p.y - o.parent()->position().y, 0.3f) : 1.55f;
-      standing(p, 0.15f, height, silhouette, kShadow, kShadow);
+      standing(p, facing(p, view.eye), 0.15f, height, silhouette, kShadow, kShadow);
     }
   }
 
@@ -267,7 +272,12 @@ struct Collector {
   void looming(GameObject& o, const GameObject& eyes, Silhouette silhouette, const SurfaceLook& body) {
     const Look* faceLook = lookComponent(eyes);
     const SurfaceLook face = faceLook ? surfaceOf(*faceLook) : body;
-    standing(eyes.position() - o.up() * 0.02f, 0.16f, 1.1f, silhouette, body, face);
+    // It looks straight into the eye, tilted with it: a face turned only about the vertical shows its
+    // eyes low on the head to a camera looking down at it.
+    const Vec3 head = eyes.position() - o.up() * 0.02f;
+    const Vec3 toEye = view.eye - head;
+    const Quat turn = length(toEye) > 1e-4f ? Quat::lookRotation(normalize(toEye), o.up()) : Quat{};
+    standing(head, turn, 0.16f, 1.1f, silhouette, body, face);
   }
 
   void mark(const GameObject& o, const Look& l, const SurfaceLook& own) {
@@ -279,7 +289,10 @@ struct Collector {
   void object(GameObject& o) {
     const Look* l = lookComponent(o);
     const Figure figure = l ? l->figure : Figure::None;
-    const SurfaceLook own = l ? surfaceOf(*l) : SurfaceLook{};
+    SurfaceLook own = l ? surfaceOf(*l) : SurfaceLook{};
+    // A door wears the surface of the piece it hangs on.
+    if (figure == Figure::HandledPanel && o.parent())
+      if (const Look* piece = lookComponent(*o.parent())) own = surfaceOf(*piece);
     if (figure == Figure::Seated || figure == Figure::SeatedGlowing)
       if (const GameObject* head = l->head.get(); head && o.getComponent<BoxCollider>())
         return seated(o, *l, *head, figure == Figure::SeatedGlowing);
@@ -291,8 +304,12 @@ struct Collector {
     if (!l) return;
     if (const Light* light = o.getComponent<Light>()) lit(o, figure, l->silhouette, *light);
     // Without a collider (an item a figure holds) it fills its Look's own box.
-    if (!solid && drawnInBoxes(figure))
-      inBox(figure, o.transformPoint(l->center), o.rotation(), abs3(Vec3::scale(l->size, o.lossyScale())));
+    if ((!solid && drawnInBoxes(figure)) || (isFurniture(figure) && l->shape == LookShape::None)) {
+      Quat rot = o.rotation();
+      // The handle goes on the edge away from the hinge, which is the door's origin.
+      if (figure == Figure::HandledPanel && l->center.x < 0) rot = rot * Quat::euler({0, 0, 180});
+      inBox(figure, o.transformPoint(l->center), rot, abs3(Vec3::scale(l->size, o.lossyScale())), own);
+    }
     if (figure == Figure::Looming && !solid && !l->eyes.empty())
       if (const GameObject* eyes = l->eyes.front().get(); eyes && eyes->activeInHierarchy() && lightOf(*eyes))
         looming(o, *eyes, l->silhouette, own);

@@ -22,7 +22,10 @@ const EnumInfo& EnumTraits<SurfaceTexture>::info() {
                               {"Wallpaper", static_cast<int>(SurfaceTexture::Wallpaper)},
                               {"Tiles", static_cast<int>(SurfaceTexture::Tiles)},
                               {"Plaster", static_cast<int>(SurfaceTexture::Plaster)},
-                              {"Fabric", static_cast<int>(SurfaceTexture::Fabric)}}};
+                              {"Fabric", static_cast<int>(SurfaceTexture::Fabric)},
+                              {"Checker", static_cast<int>(SurfaceTexture::Checker)},
+                              {"Dots", static_cast<int>(SurfaceTexture::Dots)},
+                              {"Carpet", static_cast<int>(SurfaceTexture::Carpet)}}};
   return info;
 }
 
@@ -49,7 +52,16 @@ const EnumInfo& EnumTraits<Figure>::info() {
                               {"ShadedBulb", static_cast<int>(Figure::ShadedBulb)},
                               {"StandingShadow", static_cast<int>(Figure::StandingShadow)},
                               {"Looming", static_cast<int>(Figure::Looming)},
-                              {"FloorMark", static_cast<int>(Figure::FloorMark)}}};
+                              {"FloorMark", static_cast<int>(Figure::FloorMark)},
+                              {"BarredFrame", static_cast<int>(Figure::BarredFrame)},
+                              {"OpenFrontBox", static_cast<int>(Figure::OpenFrontBox)},
+                              {"HandledPanel", static_cast<int>(Figure::HandledPanel)},
+                              {"CushionedSeat", static_cast<int>(Figure::CushionedSeat)},
+                              {"ScreenOnStand", static_cast<int>(Figure::ScreenOnStand)},
+                              {"OpenTopBox", static_cast<int>(Figure::OpenTopBox)},
+                              {"CurtainedPanes", static_cast<int>(Figure::CurtainedPanes)},
+                              {"FramedCanvas", static_cast<int>(Figure::FramedCanvas)},
+                              {"LayeredMat", static_cast<int>(Figure::LayeredMat)}}};
   return info;
 }
 

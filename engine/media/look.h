@@ -25,7 +25,7 @@ enum class LookShape {
 };
 
 /// The generated surface textures.
-enum class SurfaceTexture { White, Wood, Wallpaper, Tiles, Plaster, Fabric };
+enum class SurfaceTexture { White, Wood, Wallpaper, Tiles, Plaster, Fabric, Checker, Dots, Carpet };
 
 /// The body a standing or looming figure has around its head.
 enum class Silhouette {
@@ -73,6 +73,28 @@ enum class Figure {
   Looming,
   /// A flat mark on the floor, `size.x` by `size.z` times the object's scale, in this look's colour.
   FloorMark,
+  // Furniture, front +Z, drawn inside each box collider, or once inside the box `center`/`size` when
+  // the shape is None; in this look, with parts of their own colours where the piece needs them.
+  /// A frame on corner posts with bars all round, the front rail lower, a pad inside.
+  BarredFrame,
+  /// A body open at its front (+Z): back, sides, top, bottom and a dark plinth.
+  OpenFrontBox,
+  /// A panel with a handle by the edge away from the object's origin (its hinge), in the surface of
+  /// its parent's Look: the child that a hinged animation swings.
+  HandledPanel,
+  /// A seat with a back, arms and two pairs of cushions.
+  CushionedSeat,
+  /// A low stand, on it at the back a dark case with a faintly glowing screen towards +Z.
+  ScreenOnStand,
+  /// A box open at the top, water standing in it.
+  OpenTopBox,
+  /// Panes on a wall, +Z into the room: the night sky behind them, a frame with cross bars, a sill
+  /// and a curtain drawn to each side.
+  CurtainedPanes,
+  /// A framed canvas hanging on a wall, +Z into the room.
+  FramedCanvas,
+  /// A mat on the floor: a border, its field and a middle, each layer a little thicker.
+  LayeredMat,
 };
 
 template <>

@@ -68,7 +68,11 @@ std::string FollowArrow::meterText(float distance) {
 void FollowArrow::onFrame() {
   // A panel over the game has the player's attention; the arrow would only show through it.
   GameObject& frame = img->object();
-  const bool covered = !world().ui().panelButtons().empty();
+  const bool covered = !world().ui().panelButtons().empty() ||
+                       std::any_of(hiddenWhile.begin(), hiddenWhile.end(), [](const ObjectRef& r) {
+                         const GameObject* o = r.get();
+                         return o && o->activeInHierarchy();
+                       });
   if (frame.activeSelf() == covered) frame.setActive(!covered);
   // Before the level points it anywhere (or in a level number that sets nothing up) there is
   // nothing to show the way to.

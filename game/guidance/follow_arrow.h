@@ -3,6 +3,7 @@
 // while it is in view and sticks to a screen edge while it is behind the player, with the distance
 // in whole metres. Lives on the player's camera object; the level flow sets its target.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -23,6 +24,9 @@ class FollowArrow : public Component {
   float smoothAmount = 0.1f;  ///< fraction of the remaining way the indicator moves per frame (0..1)
   float topMargin = 1;        ///< pixels kept free at the top edge while the target is behind
   ObjectRef keepOff;          ///< a screen area the read-out never covers (the objective list); optional
+  /// While any of these is active the indicator and its read-out are hidden, as under a panel (the
+  /// attacker figures: nothing is drawn over the attacker's face).
+  std::vector<ObjectRef> hiddenWhile;
 
   /// Where the indicator goes this frame, in screen pixels, before smoothing: the target's screen
   /// point (through the main camera), moved to an edge when it is behind this object and clamped

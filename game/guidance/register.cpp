@@ -22,7 +22,8 @@ void addGuidanceTypes() {
       .field("offset", &FollowArrow::offset)
       .field("smoothAmount", &FollowArrow::smoothAmount)
       .field("topMargin", &FollowArrow::topMargin)
-      .field("keepOff", &FollowArrow::keepOff);
+      .field("keepOff", &FollowArrow::keepOff)
+      .field("hiddenWhile", &FollowArrow::hiddenWhile);
   r.add<FootStep, Component>("FootStep")
       .field("steps", &FootStep::steps)
       .field("speed", &FootStep::speed)

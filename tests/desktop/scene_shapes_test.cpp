@@ -46,6 +46,18 @@ class SceneShapes : public ::testing::Test {
     return l;
   }
 
+  /// The shape on the ray from `head`'s centre through `eye`, no nearer the centre than `eye` is: the
+  /// eye drawn on the face, whatever the head's size.
+  static const Shape* onEyesRay(const std::vector<Shape>& got, const GameObject& head, const GameObject& eye) {
+    const Vec3 dir = normalize(eye.position() - head.position());
+    const float reach = length(eye.position() - head.position());
+    for (const Shape& s : got) {
+      const Vec3 d = s.centre - head.position();
+      if (length(d) >= reach && dot(normalize(d), dir) > 0.99f) return &s;
+    }
+    return nullptr;
+  }
+
   std::filesystem::path dir;
   EngineWorld world;
 };
@@ -121,11 +133,12 @@ TEST_F(SceneShapes, ASeatedFigureFindsItsPartsThroughItsLook) {
   auto near = [](const std::vector<Shape>& got, Vec3 at) {
     return std::count_if(got.begin(), got.end(), [&](const Shape& s) { return length(s.centre - at) < 1e-4f; });
   };
-  // The head sphere where the head is, an eye at each eye; the accessory adds parts while active.
+  // The head sphere where the head is, an eye on its face towards each eye object; the accessory adds
+  // parts while active.
   const std::vector<Shape> plain = shapes();
   EXPECT_EQ(near(plain, head->position()), 1);
-  EXPECT_EQ(near(plain, left->position()), 1);
-  EXPECT_EQ(near(plain, right->position()), 1);
+  EXPECT_NE(onEyesRay(plain, *head, *left), nullptr);
+  EXPECT_NE(onEyesRay(plain, *head, *right), nullptr);
   EXPECT_EQ(near(plain, hat->position()), 0);
   hat->setActive(true);
   const std::vector<Shape> dressed = shapes();
@@ -148,9 +161,9 @@ TEST_F(SceneShapes, ASeatedFiguresPoseFollowsItsAnimatorsBools) {
   Animator* a = doll->addComponent<Animator>();
   // What stands at the eye: an open eye is a sphere, a shut one a lid (a box).
   auto eyeMesh = [&] {
-    for (const Shape& s : shapes())
-      if (length(s.centre - eye->position()) < 0.01f) return s.mesh;
-    return MeshKind::Mark;
+    const std::vector<Shape> got = shapes();
+    const Shape* s = onEyesRay(got, *head, *eye);
+    return s ? s->mesh : MeshKind::Mark;
   };
   EXPECT_EQ(eyeMesh(), MeshKind::Sphere) << "awake without an animator's say";
   struct Case {

@@ -23,10 +23,23 @@ def fields(component):
     return out
 
 
-# Floor, ceiling and walls; the walls between rooms wear the look of the room they face.
-FLOOR_BOARDS = look([0.8, 0.7, 0.6], "Wood", tiling=0.5)
 PLASTER = look([0.7, 0.7, 0.68], "Plaster", tiling=0.5)
-WALLPAPER = look([0.9, 0.85, 0.8], "Wallpaper", tiling=0.5)
-WHITE_TILES = look([0.9, 0.9, 0.9], "Tiles")
-BATH_TILES = look([0.85, 0.88, 0.9], "Tiles")
-BED_FABRIC = look([0.7, 0.6, 0.75], "Fabric")
+
+# Each room its own floor and walls, so that a glance tells where one stands: warm striped paper over
+# boards in the living room, white tiles over a chequered floor in the kitchen, cold blue tiles in the
+# bath room, pink spotted paper over a soft blue carpet in the nursery, lilac paper over a wine carpet in
+# the parents' bedroom, and the hallway's old green paper over dark boards.
+ROOMS = {
+    "LivingRoom": {"walls": look([1.0, 0.62, 0.45], "Wallpaper", tiling=0.5),
+                   "floor": look([0.85, 0.7, 0.55], "Wood", tiling=0.5)},
+    "Kitchen": {"walls": look([0.95, 0.95, 0.9], "Tiles", tiling=2),
+                "floor": look([0.85, 0.85, 0.8], "Checker", tiling=1)},
+    "BathRoom": {"walls": look([0.55, 0.8, 1.0], "Tiles", tiling=3),
+                 "floor": look([0.5, 0.62, 0.75], "Tiles", tiling=2)},
+    "Hallway": {"walls": look([0.9, 0.85, 0.8], "Wallpaper", tiling=0.5),
+                "floor": look([0.6, 0.5, 0.42], "Wood", tiling=0.5)},
+    "Nursery": {"walls": look([1.0, 0.78, 0.85], "Dots", tiling=1),
+                "floor": look([0.55, 0.7, 0.95], "Carpet", tiling=1)},
+    "BedRoom": {"walls": look([0.8, 0.62, 1.0], "Wallpaper", tiling=0.5),
+                "floor": look([0.6, 0.22, 0.28], "Carpet", tiling=1)},
+}

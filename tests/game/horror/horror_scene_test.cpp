@@ -128,8 +128,11 @@ TEST_F(HorrorSceneTest, LingeringThroughTheApparitionsCallsTheMatchingAttackerAn
 
     wait(4.5);
     EXPECT_EQ(shownAttackers(), std::vector<std::string>{}) << "the attack waits 5 s";
+    EXPECT_TRUE(shown("Canvas/HUD/Arrow"));
     wait(1);
     EXPECT_EQ(shownAttackers(), std::vector<std::string>{kAttackers[number]});
+    // Nothing of the guidance is drawn over the attacker's face.
+    EXPECT_FALSE(shown("Canvas/HUD/Arrow"));
     // The attacker jumps at the player from in front of the camera.
     GameObject& cam = *world->find(ok("get @GamePlayManager.mainCam")["path"]);
     Vec3 toAttacker = positionOf(std::string("@SimpleGrabSystem.") + kAttackers[number]) - cam.position();
