@@ -73,8 +73,8 @@ void shieldRingAndTeat(Parts& p, const SurfaceLook& own) {
   // The teat: a neck and a bulb at the back end.
   const float bulb = std::min({s.y * 0.6f, s.x * 0.35f, s.z * 0.3f});
   const float bulbZ = -s.z * 0.5f + bulb * 0.5f, neckFrom = -s.z * 0.1f;
-  p.add(MeshKind::Cylinder, {0, 0, (neckFrom + bulbZ) * 0.5f}, kAlongZ,
-        {bulb * 0.55f, neckFrom - bulbZ, bulb * 0.55f}, kTeat);
+  p.add(MeshKind::Cylinder, {0, 0, (neckFrom + bulbZ) * 0.5f}, kAlongZ, {bulb * 0.55f, neckFrom - bulbZ, bulb * 0.55f},
+        kTeat);
   p.add(MeshKind::Sphere, {0, 0, bulbZ}, {}, Vec3{1, 1, 1} * bulb, kTeat);
   // The ring, six flat links round its centre; its corners stay within radius r.
   const float r = std::min(s.x * 0.3f, s.z * 0.2f), apothem = r * 0.7f, link = r * 0.3f;
@@ -96,8 +96,8 @@ void foldedPadWithTabs(Parts& p, const SurfaceLook& own) {
   // Rounded long edges, so it reads soft rather than a slab.
   const float roll = std::min(s.y * 0.6f, s.x * 0.14f);
   for (float side : {-1.0f, 1.0f})
-    p.add(MeshKind::Cylinder, {side * s.x * 0.35f, -s.y * 0.5f + roll * 0.5f, 0}, kAlongZ,
-          {roll, s.z * 0.96f, roll}, shaded(own, 0.92f));
+    p.add(MeshKind::Cylinder, {side * s.x * 0.35f, -s.y * 0.5f + roll * 0.5f, 0}, kAlongZ, {roll, s.z * 0.96f, roll},
+          shaded(own, 0.92f));
   // The fold: the flap on top and its rounded front edge.
   p.block({0, s.y * 0.275f, s.z * 0.23f}, {s.x * 0.62f, s.y * 0.35f, s.z * 0.5f}, shaded(own, 0.97f));
   const float edge = std::min(s.y * 0.35f, s.z * 0.1f);

@@ -24,9 +24,9 @@ std::vector<Vec3> cornersIn(const Shape& s, const FurnitureBox& box) {
 }
 
 TEST(FurnitureFigures, EveryPieceStaysInsideItsBoxInAFewParts) {
-  const Figure pieces[] = {Figure::BarredFrame,    Figure::OpenFrontBox,  Figure::HandledPanel,
-                           Figure::CushionedSeat,  Figure::ScreenOnStand, Figure::OpenTopBox,
-                           Figure::CurtainedPanes, Figure::FramedCanvas,  Figure::LayeredMat,
+  const Figure pieces[] = {Figure::BarredFrame,       Figure::OpenFrontBox,     Figure::HandledPanel,
+                           Figure::CushionedSeat,     Figure::ScreenOnStand,    Figure::OpenTopBox,
+                           Figure::CurtainedPanes,    Figure::FramedCanvas,     Figure::LayeredMat,
                            Figure::ShieldRingAndTeat, Figure::FoldedPadWithTabs};
   // Boxes as the house has them, from a thin door to a wide rug, turned every way a room turns them.
   const FurnitureBox boxes[] = {
