@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/desktop/furniture_figures.h"
+#include "engine/desktop/handheld_figures.h"
 #include "engine/desktop/scene_figures.h"
 #include "engine/media/animator.h"
 #include "engine/media/light.h"
@@ -23,11 +24,6 @@ SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture
 // The fixed parts of the figures.
 const SurfaceLook kRedEye = look({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
 const SurfaceLook kShadow = look({0.04f, 0.035f, 0.04f, 1}, {0.03f, 0.0f, 0.0f, 1});
-const SurfaceLook kFlaskBody = look({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
-const SurfaceLook kFlaskCap = look({0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.07f, 0.02f, 1});
-const SurfaceLook kHandle = look({0.45f, 0.28f, 0.15f, 1}, {0, 0, 0, 1}, "wood", 4);
-const SurfaceLook kBlade = look({0.70f, 0.76f, 0.85f, 1}, {0.10f, 0.22f, 0.45f, 1});
-const SurfaceLook kBrass = look({0.95f, 0.75f, 0.30f, 1}, {0.28f, 0.20f, 0.05f, 1});
 const SurfaceLook kShade = look({0.55f, 0.45f, 0.35f, 1}, {0, 0, 0, 1}, "fabric", 4);
 
 bool shown(const Outline* ol) { return ol && ol->enabled() && ol->object().activeInHierarchy(); }
@@ -65,10 +61,6 @@ Quat facing(Vec3 from, Vec3 to) {
 const Look* lookComponent(const GameObject& o) {
   const Look* l = o.getComponent<Look>();
   return l && l->enabled() ? l : nullptr;
-}
-
-bool drawnInBoxes(Figure f) {
-  return f == Figure::CappedCylinder || f == Figure::HandleAndBlade || f == Figure::RingAndShaft;
 }
 
 struct Collector {
@@ -116,35 +108,9 @@ struct Collector {
 
   // A figure drawn in a box (centre, rotation, size) as its parts; false when the box does not suit it.
   bool inBox(Figure figure, Vec3 c, Quat rot, Vec3 s, const SurfaceLook& own) {
-    if (isFurniture(figure)) {
-      addAll([&](std::vector<Shape>& out) { buildFurniture(figure, {c, rot, s}, own, out); });
-      return true;
-    }
-    auto at = [&](Vec3 local) { return c + rot * local; };
-    if (figure == Figure::CappedCylinder) {
-      const float d = std::min(s.x, s.z), bottom = -s.y * 0.5f, body = s.y * 0.75f;
-      add(make(MeshKind::Cylinder, at({0, bottom + body * 0.5f, 0}), rot, {d, body, d}, kFlaskBody));
-      add(make(MeshKind::Cylinder, at({0, bottom + body + s.y * 0.06f, 0}), rot, {d * 0.7f, s.y * 0.12f, d * 0.7f},
-               kFlaskCap));
-      sphere(at({0, bottom + body + s.y * 0.16f, 0}), d * 0.45f, kFlaskCap);
-      return true;
-    }
-    if (figure == Figure::HandleAndBlade && s.z >= s.x) {
-      // The handle runs along Z; the blade sits at the +Z end.
-      const Quat along = rot * Quat::euler({90, 0, 0});
-      add(make(MeshKind::Cylinder, at({0, 0, -s.z * 0.08f}), along, {s.y * 0.7f, s.z * 0.84f, s.y * 0.7f}, kHandle));
-      add(make(MeshKind::Box, at({s.x * 0.2f, 0, s.z * 0.36f}), rot, {s.x * 0.6f, s.y * 0.45f, s.z * 0.22f}, kBlade));
-      return true;
-    }
-    if (figure == Figure::RingAndShaft) {
-      // A ring at -X, the shaft towards +X and a bit hanging off its end.
-      const float d = std::min(s.z, s.x * 0.45f);
-      add(make(MeshKind::Cylinder, at({-s.x * 0.5f + d * 0.5f, 0, 0}), rot, {d, s.y * 0.6f, d}, kBrass));
-      add(make(MeshKind::Box, at({d * 0.5f, 0, 0}), rot, {s.x - d, s.y * 0.5f, s.z * 0.22f}, kBrass));
-      add(make(MeshKind::Box, at({s.x * 0.4f, 0, s.z * 0.2f}), rot, {s.x * 0.12f, s.y * 0.5f, s.z * 0.35f}, kBrass));
-      return true;
-    }
-    return false;
+    bool built = false;
+    addAll([&](std::vector<Shape>& out) { built = buildInBox(figure, {c, rot, s}, own, out); });
+    return built;
   }
 
   void colliders(GameObject& o, Figure figure, const SurfaceLook& own) {
@@ -304,7 +270,7 @@ struct Collector {
     if (!l) return;
     if (const Light* light = o.getComponent<Light>()) lit(o, figure, l->silhouette, *light);
     // Without a collider (an item a figure holds) it fills its Look's own box.
-    if ((!solid && drawnInBoxes(figure)) || (isFurniture(figure) && l->shape == LookShape::None)) {
+    if ((!solid && isHandheld(figure)) || (isFurniture(figure) && l->shape == LookShape::None)) {
       Quat rot = o.rotation();
       // The handle goes on the edge away from the hinge, which is the door's origin.
       if (figure == Figure::HandledPanel && l->center.x < 0) rot = rot * Quat::euler({0, 0, 180});

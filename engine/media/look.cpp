@@ -47,6 +47,8 @@ const EnumInfo& EnumTraits<Figure>::info() {
                               {"CappedCylinder", static_cast<int>(Figure::CappedCylinder)},
                               {"HandleAndBlade", static_cast<int>(Figure::HandleAndBlade)},
                               {"RingAndShaft", static_cast<int>(Figure::RingAndShaft)},
+                              {"ShieldRingAndTeat", static_cast<int>(Figure::ShieldRingAndTeat)},
+                              {"FoldedPadWithTabs", static_cast<int>(Figure::FoldedPadWithTabs)},
                               {"Gem", static_cast<int>(Figure::Gem)},
                               {"Bulb", static_cast<int>(Figure::Bulb)},
                               {"ShadedBulb", static_cast<int>(Figure::ShadedBulb)},

@@ -52,12 +52,19 @@ enum class Figure {
   /// The same figure gone wrong: sickly colours, the head lolling, arms hanging to the floor, a gaping
   /// mouth and a pair of glowing eyes around `eyes[0]` (else in front of the head).
   SeatedGlowing,
-  /// A cylinder with a cap and a knob on top, filling each box collider (else the box `center`/`size`).
+  /// A cylinder with a cap and a knob on top, filling each box collider. These small figures fill the box
+  /// `center`/`size` instead on an object without a collider (one a figure holds, or set dressing).
   CappedCylinder,
   /// A handle along Z with a blade at its +Z end, filling each box collider that is longer along Z than X.
   HandleAndBlade,
   /// A ring at -X with a shaft towards +X and a bit off its end, filling each box collider.
   RingAndShaft,
+  /// An upright oval shield across the middle, a teat towards -Z and a ring lying flat at +Z, filling
+  /// each box collider.
+  ShieldRingAndTeat,
+  /// A soft pad with its back (+Z) half folded over it, a tab out at each side and a band along its
+  /// front edge, filling each box collider.
+  FoldedPadWithTabs,
   /// A glowing gem in the colour of the object's light, bobbing and turning, while the light is on.
   Gem,
   /// A bulb glowing with the object's light as it is now (grey glass when off).

@@ -1,5 +1,5 @@
-// Furniture figures are drawn from a few parts that stay inside the piece's box, whatever its size and
-// turn, so that a piece never reaches into the wall behind it or the floor below it.
+// Furniture and handheld figures are drawn from a few parts that stay inside the piece's box, whatever
+// its size and turn, so that a piece never reaches into the wall behind it or the floor below it.
 #include "engine/desktop/furniture_figures.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/desktop/handheld_figures.h"
 #include "engine/media/look.h"
 
 namespace nn::gfx {
@@ -23,9 +24,10 @@ std::vector<Vec3> cornersIn(const Shape& s, const FurnitureBox& box) {
 }
 
 TEST(FurnitureFigures, EveryPieceStaysInsideItsBoxInAFewParts) {
-  const Figure pieces[] = {Figure::BarredFrame,    Figure::OpenFrontBox,  Figure::HandledPanel,
-                           Figure::CushionedSeat,  Figure::ScreenOnStand, Figure::OpenTopBox,
-                           Figure::CurtainedPanes, Figure::FramedCanvas,  Figure::LayeredMat};
+  const Figure pieces[] = {Figure::BarredFrame,       Figure::OpenFrontBox,     Figure::HandledPanel,
+                           Figure::CushionedSeat,     Figure::ScreenOnStand,    Figure::OpenTopBox,
+                           Figure::CurtainedPanes,    Figure::FramedCanvas,     Figure::LayeredMat,
+                           Figure::ShieldRingAndTeat, Figure::FoldedPadWithTabs};
   // Boxes as the house has them, from a thin door to a wide rug, turned every way a room turns them.
   const FurnitureBox boxes[] = {
       {{1, 0.475f, 9.45f}, Quat{}, {1.8f, 0.95f, 0.9f}},
@@ -33,6 +35,8 @@ TEST(FurnitureFigures, EveryPieceStaysInsideItsBoxInAFewParts) {
       {{7.6f, 1.1f, 8.3f}, Quat::euler({0, -90, 0}), {1.1f, 2.0f, 0.05f}},
       {{4.2f, 0.003f, 1.7f}, Quat::euler({0, 37, 0}), {2.6f, 0.006f, 1.7f}},
       {{0, 0.3f, 0}, Quat::euler({0, 0, 180}), {0.45f, 0.55f, 0.45f}},
+      {{7.45f, 1.025f, 10.2f}, Quat::euler({0, 30, 0}), {0.1f, 0.05f, 0.08f}},
+      {{15.55f, 0.83f, 2.4f}, Quat::euler({0, 90, 0}), {0.26f, 0.06f, 0.2f}},
   };
   const SurfaceLook own{{0.6f, 0.42f, 0.28f, 1}, "wood", {0, 0, 0, 1}, 1};
   for (Figure f : pieces) {
@@ -41,7 +45,7 @@ TEST(FurnitureFigures, EveryPieceStaysInsideItsBoxInAFewParts) {
                    std::to_string(box.size.x) + " x " + std::to_string(box.size.y) + " x " +
                    std::to_string(box.size.z));
       std::vector<Shape> parts;
-      buildFurniture(f, box, own, parts);
+      ASSERT_TRUE(buildInBox(f, box, own, parts));
       EXPECT_GE(parts.size(), 2u);
       EXPECT_LE(parts.size(), 40u) << "a piece of furniture is a few parts, not a model";
       const Vec3 h = box.size * 0.5f;
