@@ -8,11 +8,11 @@
 
 namespace nn {
 
-const std::vector<OptionSpec>& playerOptions() {
+const std::vector<OptionDef>& playerOptions() {
   namespace K = OptionKeys;
   using F = OptionFormat;
   // A degree per pixel of 0.15 turns the view round in 2400 counts; 0.08 suits a slow game better.
-  static const std::vector<OptionSpec> kOptions = {
+  static const std::vector<OptionDef> kOptions = {
       {K::MouseSensitivity, 8, 2, 30, 1, F::Hundredths, {}},
       {K::InvertLook, 0, 0, 1, 1, F::OnOff, {}},
       {K::PadSensitivity, 150, 30, 360, 15, F::DegreesPerSecond, {}},
@@ -30,28 +30,28 @@ const std::vector<OptionSpec>& playerOptions() {
   return kOptions;
 }
 
-const OptionSpec* findPlayerOption(const std::string& key) {
-  for (const OptionSpec& o : playerOptions())
+const OptionDef* findPlayerOption(const std::string& key) {
+  for (const OptionDef& o : playerOptions())
     if (o.key == key) return &o;
   return nullptr;
 }
 
-int readOption(const PreferenceStore& prefs, const OptionSpec& option) {
+int readOption(const PreferenceStore& prefs, const OptionDef& option) {
   // A text under the key reads as the fallback, as an absent one does.
   return std::clamp(prefs.getInt(option.key, option.defaultValue), option.min, option.max);
 }
 
 int readOption(const PreferenceStore& prefs, const std::string& key) {
-  const OptionSpec* o = findPlayerOption(key);
+  const OptionDef* o = findPlayerOption(key);
   return o ? readOption(prefs, *o) : 0;
 }
 
-void writeOption(PreferenceStore& prefs, const OptionSpec& option, int value) {
+void writeOption(PreferenceStore& prefs, const OptionDef& option, int value) {
   prefs.setInt(option.key, std::clamp(value, option.min, option.max));
   prefs.save();
 }
 
-int steppedOption(const OptionSpec& option, int value, bool up) {
+int steppedOption(const OptionDef& option, int value, bool up) {
   const int next = value + (up ? option.step : -option.step);
   if (option.format == OptionFormat::OnOff || option.format == OptionFormat::Choice) {
     if (next > option.max) return option.min;
@@ -61,7 +61,7 @@ int steppedOption(const OptionSpec& option, int value, bool up) {
   return std::clamp(next, option.min, option.max);
 }
 
-std::string optionText(const OptionSpec& option, int value) {
+std::string optionText(const OptionDef& option, int value) {
   char text[32];
   switch (option.format) {
     case OptionFormat::Hundredths:
@@ -92,7 +92,7 @@ float resolutionScaleOf(int choice) {
 std::string keyBindingKey(const std::string& action) { return "opt.key." + action; }
 
 void restoreDefaultOptions(PreferenceStore& prefs) {
-  for (const OptionSpec& o : playerOptions()) prefs.deleteKey(o.key);
+  for (const OptionDef& o : playerOptions()) prefs.deleteKey(o.key);
   for (const auto& [action, key] : Input::defaultKeyBindings()) prefs.deleteKey(keyBindingKey(action));
   prefs.save();
 }

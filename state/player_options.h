@@ -31,7 +31,7 @@ inline constexpr const char* Calibrated = "opt.calibrated";
 
 enum class OptionFormat { Hundredths, DegreesPerSecond, Degrees, Percent, OnOff, Choice };
 
-struct OptionSpec {
+struct OptionDef {
   std::string key;
   int defaultValue, min, max, step;
   OptionFormat format;
@@ -40,19 +40,19 @@ struct OptionSpec {
 };
 
 /// Every option, in the order the screen lists them.
-const std::vector<OptionSpec>& playerOptions();
+const std::vector<OptionDef>& playerOptions();
 /// The option under `key`, or null.
-const OptionSpec* findPlayerOption(const std::string& key);
+const OptionDef* findPlayerOption(const std::string& key);
 /// The stored value, or the default when absent or a text; clamped to the range.
-int readOption(const PreferenceStore& prefs, const OptionSpec& option);
+int readOption(const PreferenceStore& prefs, const OptionDef& option);
 /// readOption of the option under `key`; 0 for a key that is no option.
 int readOption(const PreferenceStore& prefs, const std::string& key);
 /// Stores `value` clamped to the range, flushed at once.
-void writeOption(PreferenceStore& prefs, const OptionSpec& option, int value);
+void writeOption(PreferenceStore& prefs, const OptionDef& option, int value);
 /// The value one step up (`up`) or down, stopping at the ends; on-off and choices go round.
-int steppedOption(const OptionSpec& option, int value, bool up);
+int steppedOption(const OptionDef& option, int value, bool up);
 /// How the screen shows `value`: "0.08°", "150°/s", "65°", "70%", "On" / "Off" or the choice's name.
-std::string optionText(const OptionSpec& option, int value);
+std::string optionText(const OptionDef& option, int value);
 /// The resolution choice as a share of the window; 0 for "Automatic".
 float resolutionScaleOf(int choice);
 

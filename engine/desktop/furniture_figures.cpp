@@ -9,30 +9,20 @@
 namespace nn::gfx {
 namespace {
 
-SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture = "white", float tiling = 1) {
-  return {color, texture, emission, tiling};
-}
-
-const SurfaceLook kMattress = look({0.88f, 0.92f, 1.0f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
-const SurfaceLook kMetal = look({0.75f, 0.72f, 0.65f, 1}, {0.08f, 0.07f, 0.05f, 1});
-const SurfaceLook kPlinth = look({0.12f, 0.1f, 0.08f, 1});
-const SurfaceLook kCase = look({0.06f, 0.06f, 0.07f, 1});
-const SurfaceLook kScreen = look({0.1f, 0.14f, 0.2f, 1}, {0.05f, 0.08f, 0.12f, 1});
-const SurfaceLook kNight = look({0.03f, 0.05f, 0.12f, 1}, {0.02f, 0.04f, 0.1f, 1});
-const SurfaceLook kMoon = look({0.9f, 0.9f, 0.8f, 1}, {0.55f, 0.55f, 0.48f, 1});
-const SurfaceLook kFrame = look({0.85f, 0.82f, 0.75f, 1}, {0.02f, 0.02f, 0.02f, 1}, "wood", 2);
-const SurfaceLook kCurtain = look({0.55f, 0.12f, 0.16f, 1}, {0.02f, 0.0f, 0.0f, 1}, "fabric", 3);
-const SurfaceLook kGilt = look({0.7f, 0.52f, 0.2f, 1}, {0.05f, 0.03f, 0.0f, 1}, "wood", 2);
-const SurfaceLook kCanvasSky = look({0.3f, 0.42f, 0.55f, 1});
-const SurfaceLook kCanvasHill = look({0.25f, 0.4f, 0.2f, 1});
-const SurfaceLook kCanvasSun = look({0.95f, 0.8f, 0.4f, 1}, {0.1f, 0.08f, 0.02f, 1});
-const SurfaceLook kWater = look({0.25f, 0.4f, 0.45f, 1}, {0.03f, 0.06f, 0.08f, 1});
-
-SurfaceLook shaded(const SurfaceLook& l, float k) {
-  SurfaceLook out = l;
-  out.color = {l.color.r * k, l.color.g * k, l.color.b * k, 1};
-  return out;
-}
+const SurfaceLook kMattress = partLook({0.88f, 0.92f, 1.0f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
+const SurfaceLook kMetal = partLook({0.75f, 0.72f, 0.65f, 1}, {0.08f, 0.07f, 0.05f, 1});
+const SurfaceLook kPlinth = partLook({0.12f, 0.1f, 0.08f, 1});
+const SurfaceLook kCase = partLook({0.06f, 0.06f, 0.07f, 1});
+const SurfaceLook kScreen = partLook({0.1f, 0.14f, 0.2f, 1}, {0.05f, 0.08f, 0.12f, 1});
+const SurfaceLook kNight = partLook({0.03f, 0.05f, 0.12f, 1}, {0.02f, 0.04f, 0.1f, 1});
+const SurfaceLook kMoon = partLook({0.9f, 0.9f, 0.8f, 1}, {0.55f, 0.55f, 0.48f, 1});
+const SurfaceLook kFrame = partLook({0.85f, 0.82f, 0.75f, 1}, {0.02f, 0.02f, 0.02f, 1}, "wood", 2);
+const SurfaceLook kCurtain = partLook({0.55f, 0.12f, 0.16f, 1}, {0.02f, 0.0f, 0.0f, 1}, "fabric", 3);
+const SurfaceLook kGilt = partLook({0.7f, 0.52f, 0.2f, 1}, {0.05f, 0.03f, 0.0f, 1}, "wood", 2);
+const SurfaceLook kCanvasSky = partLook({0.3f, 0.42f, 0.55f, 1});
+const SurfaceLook kCanvasHill = partLook({0.25f, 0.4f, 0.2f, 1});
+const SurfaceLook kCanvasSun = partLook({0.95f, 0.8f, 0.4f, 1}, {0.1f, 0.08f, 0.02f, 1});
+const SurfaceLook kWater = partLook({0.25f, 0.4f, 0.45f, 1}, {0.03f, 0.06f, 0.08f, 1});
 
 // Parts in the box's frame: the box's middle at 0, half extents h.
 struct Parts {

@@ -9,23 +9,13 @@
 namespace nn::gfx {
 namespace {
 
-SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture = "white", float tiling = 1) {
-  return {color, texture, emission, tiling};
-}
-
-const SurfaceLook kFlaskBody = look({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
-const SurfaceLook kFlaskCap = look({0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.07f, 0.02f, 1});
-const SurfaceLook kHandle = look({0.45f, 0.28f, 0.15f, 1}, {0, 0, 0, 1}, "wood", 4);
-const SurfaceLook kBlade = look({0.70f, 0.76f, 0.85f, 1}, {0.10f, 0.22f, 0.45f, 1});
-const SurfaceLook kBrass = look({0.95f, 0.75f, 0.30f, 1}, {0.28f, 0.20f, 0.05f, 1});
-const SurfaceLook kTeat = look({0.96f, 0.84f, 0.58f, 1}, {0.10f, 0.08f, 0.04f, 1});
-const SurfaceLook kTab = look({0.55f, 0.75f, 0.95f, 1}, {0.05f, 0.07f, 0.10f, 1});
-
-SurfaceLook shaded(const SurfaceLook& l, float k) {
-  SurfaceLook out = l;
-  out.color = {l.color.r * k, l.color.g * k, l.color.b * k, 1};
-  return out;
-}
+const SurfaceLook kFlaskBody = partLook({0.93f, 0.93f, 0.88f, 1}, {0.10f, 0.10f, 0.09f, 1});
+const SurfaceLook kFlaskCap = partLook({0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.07f, 0.02f, 1});
+const SurfaceLook kHandle = partLook({0.45f, 0.28f, 0.15f, 1}, {0, 0, 0, 1}, "wood", 4);
+const SurfaceLook kBlade = partLook({0.70f, 0.76f, 0.85f, 1}, {0.10f, 0.22f, 0.45f, 1});
+const SurfaceLook kBrass = partLook({0.95f, 0.75f, 0.30f, 1}, {0.28f, 0.20f, 0.05f, 1});
+const SurfaceLook kTeat = partLook({0.96f, 0.84f, 0.58f, 1}, {0.10f, 0.08f, 0.04f, 1});
+const SurfaceLook kTab = partLook({0.55f, 0.75f, 0.95f, 1}, {0.05f, 0.07f, 0.10f, 1});
 
 // Parts in the box's frame: its middle at 0, s its extents.
 struct Parts {

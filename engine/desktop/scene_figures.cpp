@@ -8,38 +8,34 @@
 namespace nn::gfx {
 namespace {
 
-SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture = "white", float tiling = 1) {
-  return {color, texture, emission, tiling};
-}
-
 // The seated figure and its wrong twin.
-const SurfaceLook kClothes = look({0.62f, 0.76f, 0.95f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
-const SurfaceLook kSkin = look({0.96f, 0.76f, 0.64f, 1}, {0.06f, 0.04f, 0.03f, 1});
-const SurfaceLook kCheek = look({0.98f, 0.55f, 0.55f, 1}, {0.06f, 0.02f, 0.02f, 1});
-const SurfaceLook kHair = look({0.45f, 0.3f, 0.16f, 1});
-const SurfaceLook kDarkEye = look({0.03f, 0.03f, 0.04f, 1});
-const SurfaceLook kMouth = look({0.35f, 0.06f, 0.08f, 1});
-const SurfaceLook kTear = look({0.6f, 0.8f, 1.0f, 1}, {0.2f, 0.3f, 0.45f, 1});
-const SurfaceLook kSicklyClothes = look({0.30f, 0.33f, 0.26f, 1}, {0.05f, 0.0f, 0.0f, 1}, "fabric", 6);
-const SurfaceLook kSicklySkin = look({0.50f, 0.56f, 0.46f, 1}, {0.03f, 0.02f, 0.02f, 1});
-const SurfaceLook kBruise = look({0.25f, 0.2f, 0.28f, 1});
-const SurfaceLook kGape = look({0.02f, 0.0f, 0.0f, 1});
-const SurfaceLook kRedEye = look({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
-const SurfaceLook kAccessory = look({0.95f, 0.45f, 0.6f, 1}, {0.1f, 0.03f, 0.05f, 1});
+const SurfaceLook kClothes = partLook({0.62f, 0.76f, 0.95f, 1}, {0.04f, 0.05f, 0.07f, 1}, "fabric", 6);
+const SurfaceLook kSkin = partLook({0.96f, 0.76f, 0.64f, 1}, {0.06f, 0.04f, 0.03f, 1});
+const SurfaceLook kCheek = partLook({0.98f, 0.55f, 0.55f, 1}, {0.06f, 0.02f, 0.02f, 1});
+const SurfaceLook kHair = partLook({0.45f, 0.3f, 0.16f, 1});
+const SurfaceLook kDarkEye = partLook({0.03f, 0.03f, 0.04f, 1});
+const SurfaceLook kMouth = partLook({0.35f, 0.06f, 0.08f, 1});
+const SurfaceLook kTear = partLook({0.6f, 0.8f, 1.0f, 1}, {0.2f, 0.3f, 0.45f, 1});
+const SurfaceLook kSicklyClothes = partLook({0.30f, 0.33f, 0.26f, 1}, {0.05f, 0.0f, 0.0f, 1}, "fabric", 6);
+const SurfaceLook kSicklySkin = partLook({0.50f, 0.56f, 0.46f, 1}, {0.03f, 0.02f, 0.02f, 1});
+const SurfaceLook kBruise = partLook({0.25f, 0.2f, 0.28f, 1});
+const SurfaceLook kGape = partLook({0.02f, 0.0f, 0.0f, 1});
+const SurfaceLook kRedEye = partLook({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
+const SurfaceLook kAccessory = partLook({0.95f, 0.45f, 0.6f, 1}, {0.1f, 0.03f, 0.05f, 1});
 // The silhouettes' own colours.
-const SurfaceLook kGreySkin = look({0.32f, 0.34f, 0.3f, 1}, {0.02f, 0.02f, 0.02f, 1});
-const SurfaceLook kBurlap = look({0.62f, 0.5f, 0.32f, 1}, {0.03f, 0.02f, 0.0f, 1}, "fabric", 3);
-const SurfaceLook kStraw = look({0.85f, 0.72f, 0.3f, 1}, {0.05f, 0.04f, 0.0f, 1});
-const SurfaceLook kHat = look({0.16f, 0.12f, 0.08f, 1}, {0, 0, 0, 1}, "fabric", 2);
-const SurfaceLook kCoat = look({0.22f, 0.2f, 0.16f, 1}, {0, 0, 0, 1}, "fabric", 3);
-const SurfaceLook kPole = look({0.35f, 0.24f, 0.14f, 1}, {0, 0, 0, 1}, "wood", 2);
-const SurfaceLook kOrangeEye = look({1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.45f, 0.05f, 1});
-const SurfaceLook kSuit = look({0.03f, 0.03f, 0.035f, 1});
-const SurfaceLook kShirt = look({0.85f, 0.85f, 0.85f, 1});
-const SurfaceLook kTie = look({0.5f, 0.02f, 0.02f, 1});
-const SurfaceLook kBlankFace = look({0.92f, 0.92f, 0.9f, 1}, {0.12f, 0.12f, 0.12f, 1});
-const SurfaceLook kBark = look({0.18f, 0.12f, 0.09f, 1}, {0.02f, 0.0f, 0.0f, 1}, "wood", 3);
-const SurfaceLook kBone = look({0.55f, 0.5f, 0.42f, 1}, {0.03f, 0.03f, 0.02f, 1});
+const SurfaceLook kGreySkin = partLook({0.32f, 0.34f, 0.3f, 1}, {0.02f, 0.02f, 0.02f, 1});
+const SurfaceLook kBurlap = partLook({0.62f, 0.5f, 0.32f, 1}, {0.03f, 0.02f, 0.0f, 1}, "fabric", 3);
+const SurfaceLook kStraw = partLook({0.85f, 0.72f, 0.3f, 1}, {0.05f, 0.04f, 0.0f, 1});
+const SurfaceLook kHat = partLook({0.16f, 0.12f, 0.08f, 1}, {0, 0, 0, 1}, "fabric", 2);
+const SurfaceLook kCoat = partLook({0.22f, 0.2f, 0.16f, 1}, {0, 0, 0, 1}, "fabric", 3);
+const SurfaceLook kPole = partLook({0.35f, 0.24f, 0.14f, 1}, {0, 0, 0, 1}, "wood", 2);
+const SurfaceLook kOrangeEye = partLook({1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.45f, 0.05f, 1});
+const SurfaceLook kSuit = partLook({0.03f, 0.03f, 0.035f, 1});
+const SurfaceLook kShirt = partLook({0.85f, 0.85f, 0.85f, 1});
+const SurfaceLook kTie = partLook({0.5f, 0.02f, 0.02f, 1});
+const SurfaceLook kBlankFace = partLook({0.92f, 0.92f, 0.9f, 1}, {0.12f, 0.12f, 0.12f, 1});
+const SurfaceLook kBark = partLook({0.18f, 0.12f, 0.09f, 1}, {0.02f, 0.0f, 0.0f, 1}, "wood", 3);
+const SurfaceLook kBone = partLook({0.55f, 0.5f, 0.42f, 1}, {0.03f, 0.03f, 0.02f, 1});
 
 constexpr Vec3 kUp{0, 1, 0};
 
@@ -151,6 +147,16 @@ void eyes(std::vector<Shape>& out, const SeatedFigure& f, Quat headRot, float r)
 }
 
 }  // namespace
+
+SurfaceLook partLook(Color color, Color emission, const char* texture, float tiling) {
+  return {color, texture, emission, tiling};
+}
+
+SurfaceLook shaded(const SurfaceLook& l, float k) {
+  SurfaceLook out = l;
+  out.color = {l.color.r * k, l.color.g * k, l.color.b * k, 1};
+  return out;
+}
 
 Shape makeShape(MeshKind mesh, Vec3 centre, Quat rot, Vec3 size, const SurfaceLook& l) {
   Shape s;

@@ -15,6 +15,10 @@ namespace nn::gfx {
 /// A shape of `mesh` at `centre` turned by `rot`, `size` along its own axes (a capsule: diameter,
 /// height, diameter).
 Shape makeShape(MeshKind mesh, Vec3 centre, Quat rot, Vec3 size, const SurfaceLook& look);
+/// A part's surface: its colour, its glow, its texture and how often that repeats.
+SurfaceLook partLook(Color color, Color emission = {0, 0, 0, 1}, const char* texture = "white", float tiling = 1);
+/// `l` with its colour darkened (k < 1) or lightened (k > 1).
+SurfaceLook shaded(const SurfaceLook& l, float k);
 
 enum class SeatedPose { Awake, Resting, Wailing, Laughing };
 

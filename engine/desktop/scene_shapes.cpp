@@ -17,14 +17,10 @@
 namespace nn::gfx {
 namespace {
 
-SurfaceLook look(Color color, Color emission = {0, 0, 0, 1}, const char* texture = "white", float tiling = 1) {
-  return {color, texture, emission, tiling};
-}
-
 // The fixed parts of the figures.
-const SurfaceLook kRedEye = look({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
-const SurfaceLook kShadow = look({0.04f, 0.035f, 0.04f, 1}, {0.03f, 0.0f, 0.0f, 1});
-const SurfaceLook kShade = look({0.55f, 0.45f, 0.35f, 1}, {0, 0, 0, 1}, "fabric", 4);
+const SurfaceLook kRedEye = partLook({1.0f, 0.15f, 0.1f, 1}, {1.0f, 0.12f, 0.05f, 1});
+const SurfaceLook kShadow = partLook({0.04f, 0.035f, 0.04f, 1}, {0.03f, 0.0f, 0.0f, 1});
+const SurfaceLook kShade = partLook({0.55f, 0.45f, 0.35f, 1}, {0, 0, 0, 1}, "fabric", 4);
 
 bool shown(const Outline* ol) { return ol && ol->enabled() && ol->object().activeInHierarchy(); }
 
@@ -219,12 +215,12 @@ struct Collector {
       const Quat spin = Quat::euler({0, static_cast<float>(std::fmod(view.time * 90.0, 360.0)), 0});
       const Color c = light.color;
       add(make(MeshKind::Gem, p + Vec3{0, bob, 0}, spin, {0.12f, 0.22f, 0.12f},
-               look(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
+               partLook(c, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1})));
     } else if (figure == Figure::Bulb || figure == Figure::ShadedBulb) {
       // The bulb glows with the light as it is now, so a flicker shows on it too; switched off it is grey glass.
       const float k = on ? std::clamp(0.3f + light.intensity * 0.6f, 0.0f, 1.2f) : 0.0f;
       const Color c = on ? light.color : Color{0.5f, 0.5f, 0.5f, 1};
-      sphere(p, 0.12f, look(c, {c.r * k, c.g * k, c.b * k, 1}));
+      sphere(p, 0.12f, partLook(c, {c.r * k, c.g * k, c.b * k, 1}));
       if (figure == Figure::ShadedBulb)
         add(make(MeshKind::Cylinder, p + Vec3{0, 0.12f, 0}, {}, {0.42f, 0.16f, 0.42f}, kShade));
     } else if (figure == Figure::StandingShadow && on) {

@@ -10,10 +10,10 @@
 namespace nn {
 namespace {
 
-const OptionSpec& specOf(const std::string& key, const GameObject& where) {
-  const OptionSpec* spec = findPlayerOption(key);
-  if (!spec) throw std::invalid_argument("OptionRow on '" + where.path() + "': no option \"" + key + "\"");
-  return *spec;
+const OptionDef& defOf(const std::string& key, const GameObject& where) {
+  const OptionDef* def = findPlayerOption(key);
+  if (!def) throw std::invalid_argument("OptionRow on '" + where.path() + "': no option \"" + key + "\"");
+  return *def;
 }
 
 }  // namespace
@@ -27,16 +27,16 @@ void OptionRow::increase() { step(true); }
 void OptionRow::decrease() { step(false); }
 
 void OptionRow::step(bool up) {
-  const OptionSpec& spec = specOf(option, object());
+  const OptionDef& def = defOf(option, object());
   PreferenceStore& prefs = world().prefs();
-  writeOption(prefs, spec, steppedOption(spec, readOption(prefs, spec), up));
+  writeOption(prefs, def, steppedOption(def, readOption(prefs, def), up));
   applyPlayerOptions(world());
   show();
 }
 
 void OptionRow::show() {
-  const OptionSpec& spec = specOf(option, object());
-  const std::string text = optionText(spec, readOption(world().prefs(), spec));
+  const OptionDef& def = defOf(option, object());
+  const std::string text = optionText(def, readOption(world().prefs(), def));
   if (value->text != text) value->setText(text);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 TEST(PlayerOptions, KeysAreDistinctAndDefaultsLieInTheirRanges) {
   std::set<std::string> keys;
-  for (const OptionSpec& o : playerOptions()) {
+  for (const OptionDef& o : playerOptions()) {
     EXPECT_TRUE(keys.insert(o.key).second) << o.key;
     EXPECT_EQ(o.key.rfind("opt.", 0), 0u) << o.key;
     EXPECT_LE(o.min, o.defaultValue) << o.key;
@@ -36,7 +36,7 @@ TEST(PlayerOptions, KeysAreDistinctAndDefaultsLieInTheirRanges) {
 
 TEST(PlayerOptions, ReadsFallBackOrClampInsteadOfFailing) {
   PreferenceStore prefs("");
-  const OptionSpec& volume = *findPlayerOption(OptionKeys::MasterVolume);
+  const OptionDef& volume = *findPlayerOption(OptionKeys::MasterVolume);
   struct Case {
     const char* what;
     void (*store)(PreferenceStore&);
@@ -59,9 +59,9 @@ TEST(PlayerOptions, ReadsFallBackOrClampInsteadOfFailing) {
 }
 
 TEST(PlayerOptions, StepsStopAtTheEndsButSwitchesAndChoicesGoRound) {
-  const OptionSpec& volume = *findPlayerOption(OptionKeys::MasterVolume);
-  const OptionSpec& toggle = *findPlayerOption(OptionKeys::Captions);
-  const OptionSpec& choice = *findPlayerOption(OptionKeys::Resolution);
+  const OptionDef& volume = *findPlayerOption(OptionKeys::MasterVolume);
+  const OptionDef& toggle = *findPlayerOption(OptionKeys::Captions);
+  const OptionDef& choice = *findPlayerOption(OptionKeys::Resolution);
   EXPECT_EQ(steppedOption(volume, 100, true), 100);
   EXPECT_EQ(steppedOption(volume, 0, false), 0);
   EXPECT_EQ(steppedOption(volume, 50, false), 40);
@@ -96,7 +96,7 @@ TEST(PlayerOptions, ValuesShowAsThePlayerReadsThem) {
 
 TEST(PlayerOptions, RestoreDefaultsRemovesOptionsAndKeysOnly) {
   PreferenceStore prefs("");
-  for (const OptionSpec& o : playerOptions()) prefs.setInt(o.key, o.max);
+  for (const OptionDef& o : playerOptions()) prefs.setInt(o.key, o.max);
   for (const auto& [action, key] : Input::defaultKeyBindings()) prefs.setString(keyBindingKey(action), "K");
   prefs.setInt(OptionKeys::Calibrated, 1);
   prefs.setInt("unlockedLevels", 5);

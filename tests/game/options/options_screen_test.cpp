@@ -133,7 +133,7 @@ TEST_F(OptionsScreenTest, RestoreDefaultsPutsEverythingBackAtOnce) {
   ASSERT_EQ(world->input().keyBinding(KeyAction::Action), "K");
 
   tap(std::string(kOptions) + "/Window/RestoreDefaults");
-  for (const OptionSpec& o : playerOptions()) EXPECT_FALSE(prefs().contains(o.key)) << o.key;
+  for (const OptionDef& o : playerOptions()) EXPECT_FALSE(prefs().contains(o.key)) << o.key;
   EXPECT_FALSE(prefs().contains("opt.key.action"));
   EXPECT_TRUE(prefs().contains("opt.calibrated"));
   EXPECT_EQ(world->input().keyBinding(KeyAction::Action), "E");
