@@ -150,13 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 using RemoteConfigAds = RemoteAdsTest;
 
-TEST_F(RemoteConfigAds, AServerThatNeverAnswersBlocksNoFrameAndTheSwitchesStay) {
-  TestHttpServer server([](httplib::Server& s, TestHttpServer& self) {
-    s.Get("/config", [&self](const httplib::Request&, httplib::Response&) {
-      self.countRequest();
-      self.hold();
-    });
+// A config server that counts each request and never answers it.
+void silentConfigServer(httplib::Server& s, TestHttpServer& self) {
+  s.Get("/config", [&self](const httplib::Request&, httplib::Response&) {
+    self.countRequest();
+    self.hold();
   });
+}
+
+TEST_F(RemoteConfigAds, AServerThatNeverAnswersBlocksNoFrameAndTheSwitchesStay) {
+  TestHttpServer server(silentConfigServer);
   useServers(server.url("/config"));
   startAds();
   ok("load Startup");
@@ -170,12 +173,7 @@ TEST_F(RemoteConfigAds, AServerThatNeverAnswersBlocksNoFrameAndTheSwitchesStay) 
 }
 
 TEST_F(RemoteConfigAds, ACancelledFetchForcesTheAdsOnAndFindsTheFetchStillPending) {
-  TestHttpServer server([](httplib::Server& s, TestHttpServer& self) {
-    s.Get("/config", [&self](const httplib::Request&, httplib::Response&) {
-      self.countRequest();
-      self.hold();
-    });
-  });
+  TestHttpServer server(silentConfigServer);
   useServers(server.url("/config"));
   startAds();
   GameConstants::enableAds = false;
