@@ -27,14 +27,18 @@ class RenderTarget {
   /// current GL context. Throws std::runtime_error when the driver refuses the buffers.
   void bind(TargetSize size);
   /// Stretches the colour onto framebuffer `destination` (0: the window) of that size, linearly
-  /// filtered, through brightnessCurve at `brightness` (engine/core/application.h).
+  /// filtered, through brightnessCurve at `brightness` (engine/core/application.h); the curve is
+  /// worked out at the target's own size, and not at all at 1.
   void present(GLuint destination, int width, int height, float brightness = 1);
   TargetSize size() const { return size_; }
 
  private:
   void release();
+  void drawQuad(GLuint destination, GLuint texture, int width, int height);
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  // The colour through the tone curve, made when the brightness is not 1.
+  GLuint toneFbo_ = 0, toned_ = 0;
+  GLuint stretch_ = 0, tone_ = 0, vao_ = 0, vbo_ = 0;
   TargetSize size_;
 };
 

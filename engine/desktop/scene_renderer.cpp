@@ -37,9 +37,18 @@ struct BeamData {
 namespace {
 
 constexpr int kMaxLights = 32;
-// Box faces are cut into cells of about this many units, so per-vertex light follows a lamp.
-constexpr float kCell = 0.5f;
+// Box faces are cut into cells of about this many units, so per-vertex light follows a lamp (a
+// lamp's reach is a few metres; finer cells cost the software renderer more than they show).
+constexpr float kCell = 1.0f;
 constexpr int kMaxCells = 24;
+// Segments around and rings along a round mesh at each level of detail, and the share of the
+// distance a round shape's radius must reach to be drawn at the finest and the middle level.
+constexpr int kDetails = 3;
+constexpr int kRoundSegments[kDetails] = {16, 10, 6}, kRoundRings[kDetails] = {12, 8, 4};
+constexpr float kFineAcross = 0.08f, kCoarseAcross = 0.025f;
+// A software rasteriser starts on a frame's triangles only once they are flushed: handing them
+// over in parts of about this many indices lets it draw one part while the next is prepared.
+constexpr int kFlushIndices = 5000;
 // Share of an outline's colour left where a wall hides the outlined item.
 constexpr float kHiddenOutline = 0.22f;
 
@@ -122,9 +131,9 @@ struct SceneRenderer::Impl {
   // Kept between frames so a frame allocates nothing once the scene has been seen.
   std::vector<Shape> shapes;
   std::vector<LightData> lights;
-  GpuMesh sphere, cylinder, gem, mark;
-  std::map<std::tuple<int, int, int>, GpuMesh> boxes;  // by cells along each axis
-  std::map<std::pair<int, int>, GpuMesh> capsules;     // by radius and height in millimetres
+  GpuMesh sphere[kDetails], cylinder[kDetails], gem, mark;
+  std::map<std::tuple<int, int, int>, GpuMesh> boxes;     // by cells along each axis
+  std::map<std::tuple<int, int, int>, GpuMesh> capsules;  // by radius and height in millimetres, detail
   std::map<std::string, GLuint> textures;
   GLuint footprint = 0;
   FramePlan plan;
@@ -149,7 +158,10 @@ struct SceneRenderer::Impl {
     return patterns[p] = t;
   }
 
-  const GpuMesh& mesh(const Shape& s) {
+  // Round meshes in three levels of detail, finest first: a round part a few pixels across needs
+  // a fraction of the points of one that fills the view.
+  const GpuMesh& mesh(const Shape& s, int detail) {
+    detail = std::clamp(detail, 0, kDetails - 1);
     switch (s.mesh) {
       case MeshKind::Box: {
         const auto key = std::make_tuple(cells(s.size.x), cells(s.size.y), cells(s.size.z));
@@ -160,24 +172,31 @@ struct SceneRenderer::Impl {
         return m;
       }
       case MeshKind::Capsule: {
-        const auto key = std::make_pair(static_cast<int>(s.size.x * 500), static_cast<int>(s.size.y * 1000));
+        const auto key = std::make_tuple(static_cast<int>(s.size.x * 500), static_cast<int>(s.size.y * 1000), detail);
         auto it = capsules.find(key);
         if (it != capsules.end()) return it->second;
         GpuMesh& m = capsules[key];
-        m.upload(
-            makeCapsule(static_cast<float>(key.first) / 1000.0f, static_cast<float>(key.second) / 1000.0f, 16, 12));
+        m.upload(makeCapsule(static_cast<float>(std::get<0>(key)) / 1000.0f,
+                             static_cast<float>(std::get<1>(key)) / 1000.0f, kRoundSegments[detail],
+                             kRoundRings[detail]));
         return m;
       }
       case MeshKind::Sphere:
-        return sphere;
+        return sphere[detail];
       case MeshKind::Cylinder:
-        return cylinder;
+        return cylinder[detail];
       case MeshKind::Gem:
         return gem;
       case MeshKind::Mark:
         return mark;
     }
-    return sphere;
+    return sphere[0];
+  }
+
+  // The detail a shape is drawn at from the eye: by how much of the view its roundness takes.
+  const GpuMesh& mesh(const Shape& s) {
+    const float across = s.radius / std::max(s.depth, 0.05f);
+    return mesh(s, across > kFineAcross ? 0 : across > kCoarseAcross ? 1 : 2);
   }
 
   // Baked surfaces not uploaded yet.
@@ -238,8 +257,10 @@ SceneRenderer::SceneRenderer(SceneArtwork artwork) : impl_(std::make_unique<Impl
   im.decColor = at(im.decal, "uColor");
   im.decFogColor = at(im.decal, "uFogColor");
   im.decTexture = at(im.decal, "uTexture");
-  im.sphere.upload(makeSphere(16, 12));
-  im.cylinder.upload(makeCylinder(16));
+  for (int d = 0; d < kDetails; ++d) {
+    im.sphere[d].upload(makeSphere(kRoundSegments[d], kRoundRings[d]));
+    im.cylinder[d].upload(makeCylinder(kRoundSegments[d]));
+  }
   im.gem.upload(makeSphere(4, 2));
   im.mark.upload(makePlane());
   for (const std::string& name : surfaceTextureNames()) im.texture(name);
@@ -290,7 +311,8 @@ size_t SceneRenderer::textureBytes() const {
 size_t SceneRenderer::meshBytes() const {
   const Impl& im = *impl_;
   size_t n = 0;
-  for (const GpuMesh* m : {&im.sphere, &im.cylinder, &im.gem, &im.mark}) n += m->bytes();
+  for (const GpuMesh* m : {&im.gem, &im.mark}) n += m->bytes();
+  for (int d = 0; d < kDetails; ++d) n += im.sphere[d].bytes() + im.cylinder[d].bytes();
   for (const auto& [key, mesh] : im.boxes) n += mesh.bytes();
   for (const auto& [key, mesh] : im.capsules) n += mesh.bytes();
   return n;
@@ -301,7 +323,11 @@ SceneRenderer::~SceneRenderer() {
   for (LitProgram& p : im.lit) glDeleteProgram(p.id);
   glDeleteProgram(im.outline);
   glDeleteProgram(im.decal);
-  for (GpuMesh* m : {&im.sphere, &im.cylinder, &im.gem, &im.mark}) m->release();
+  for (GpuMesh* m : {&im.gem, &im.mark}) m->release();
+  for (int d = 0; d < kDetails; ++d) {
+    im.sphere[d].release();
+    im.cylinder[d].release();
+  }
   for (auto& [key, mesh] : im.boxes) mesh.release();
   for (auto& [key, mesh] : im.capsules) mesh.release();
   for (auto& [name, t] : im.textures) glDeleteTextures(1, &t);
@@ -404,7 +430,7 @@ void SceneRenderer::drawScene(World& world, const Camera& camera) {
     for (const Shape& s : plan.world.shapes)
       if (s.radius >= kShadowMinRadius && distance(s.centre, d.pos) - s.radius < kShadowReach) im.casters.push_back(s);
     im.shadow->render(im.casters, lightView, [&im](const Shape& s) -> const GpuMesh& {
-      return s.mesh == MeshKind::Box ? im.plainBox : im.mesh(s);
+      return s.mesh == MeshKind::Box ? im.plainBox : im.mesh(s, kDetails - 1);
     });
     shadowLookup = im.shadow->lookup(lightView);
     im.target.bind(size);
@@ -491,6 +517,7 @@ void SceneRenderer::drawLit(const PassPlan& pass, int shadowed) {
   float pos[kVertexLights * 3], dir[kVertexLights * 3], color[kVertexLights * 3], params[kVertexLights * 4];
   std::pair<float, int> reach[kMaxLights];
   GLuint boundTexture = 0;
+  int unflushed = 0;
   for (const Shape& shape : pass.shapes) {
     if (shape.mesh == MeshKind::Mark) continue;
     // The lights that reach the shape, most first; the best spot light goes per pixel.
@@ -561,8 +588,13 @@ void SceneRenderer::drawLit(const PassPlan& pass, int shadowed) {
     glUniform1f(p.worldUv, shape.worldUv ? 1.0f : 0.0f);
     const GLuint t = im.texture(look.texture);
     if (t != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = t);
-    im.mesh(shape).draw();
+    const GpuMesh& mesh = im.mesh(shape);
+    mesh.draw();
     ++stats_.shapes;
+    if ((unflushed += mesh.count) >= kFlushIndices) {
+      glFlush();
+      unflushed = 0;
+    }
   }
 }
 

@@ -191,7 +191,7 @@ void main() {
 const char* overlayVertexShader() {
   return R"(#version 330 core
 layout(location = 0) in vec2 aPos;
-out vec2 vPos;
+noperspective out vec2 vPos;  // flat on the view
 void main() {
   vPos = aPos;
   gl_Position = vec4(aPos, 0.0, 1.0);
@@ -200,7 +200,7 @@ void main() {
 
 const char* overlayFragmentShader() {
   return R"(#version 330 core
-in vec2 vPos;
+noperspective in vec2 vPos;
 uniform vec4 uEdgeColor;  // rgb, and how far the edges close in (0..1)
 uniform vec4 uWashColor;  // rgb, and its share over the whole view
 out vec4 fragColor;

@@ -23,8 +23,10 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProj;
-out vec2 vUv;
-out vec4 vColor;
+// Flat on the screen: nothing to correct for perspective, which a software rasteriser would pay
+// for per pixel.
+noperspective out vec2 vUv;
+noperspective out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -32,8 +34,8 @@ void main() {
 })";
 
 const char* kUiFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
+noperspective in vec2 vUv;
+noperspective in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; })";
@@ -41,8 +43,8 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; })";
 // Flat rectangles (the dim behind a panel, a plain Image) skip the texture fetch, which is most of
 // a pixel's cost on a software rasteriser.
 const char* kFlatFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
+noperspective in vec2 vUv;
+noperspective in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; })";
 

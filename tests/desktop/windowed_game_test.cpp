@@ -180,6 +180,37 @@ TEST_F(WindowedGame, ALongObjectiveListShowsItsNewestLineInsideItsBox) {
   for (size_t i = 0; i + 1 < bands.size(); ++i) EXPECT_GT(newest.brightest, bands[i].brightest + 25) << seen;
 }
 
+// The brightness setting goes through its own pass before the picture is stretched onto the
+// window; at 100% that pass is skipped. The same view at 200% must come out lifted, not black.
+TEST_F(WindowedGame, RaisedBrightnessLiftsTheSceneItDraws) {
+  auto meanOfView = [this](int brightness) {
+    std::ofstream(dir / "data" / "prefs.json")
+        << R"({"version":1,"entries":{"windowX":0,"windowY":0,"windowWidth":1280,"windowHeight":720,)"
+        << R"("opt.brightness":)" << brightness << "}}";
+    const fs::path shot = dir / ("frame" + std::to_string(brightness) + ".png");
+    ShellRun r = play("--level 3", "wait 1\nclick Canvas/ObjectivePanel/Window/CloseButton\nwait 0.5\nscreenshot " +
+                                       shot.string() + "\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.out << stderrText();
+    gfx::PixelImage img;
+    std::string error;
+    EXPECT_TRUE(gfx::loadPng(shot, img, error)) << error;
+    // The middle of the view, clear of the objective line, the pause button and the banners.
+    double sum = 0;
+    int n = 0;
+    for (int y = 150; y < std::min(img.height, 560); ++y)
+      for (int x = 100; x < std::min(img.width, 1180); ++x, ++n) {
+        const std::uint8_t* p = img.at(x, y);
+        sum += p[0] + p[1] + p[2];
+      }
+    return n ? sum / (3.0 * n) : 0.0;
+  };
+  const double normal = meanOfView(100), raised = meanOfView(200);
+  EXPECT_GT(normal, 2.0);
+  // Every dark tone rises: a channel c of 0..1 becomes its square root.
+  EXPECT_GT(raised, normal * 1.5) << "at 100%: " << normal << ", at 200%: " << raised;
+  EXPECT_LT(raised, 200.0);
+}
+
 TEST_F(WindowedGame, FrameStatsReportPercentiles) {
   ShellRun r = play("--level 3 --frames 30 --frame-stats", "");
   ASSERT_EQ(r.status, 0) << r.out << stderrText();
