@@ -13,6 +13,7 @@
 #include "app/consent_form_screen.h"
 #include "app/options.h"
 #include "app/test_ad_screen.h"
+#include "app/window_loader.h"
 #include "connectivity/host_bridge.h"
 #include "engine/console/console.h"
 #include "engine/core/application.h"
@@ -133,7 +134,7 @@ int run(const nn::AppOptions& options) {
     // The splash's background, so the window opens on the colour the splash then draws on.
     windowOptions.backdrop = {0x07 / 255.0f, 0x06 / 255.0f, 0x0A / 255.0f, 1};
     std::string error;
-    desktop = nn::DesktopRuntime::open(windowOptions, error);
+    desktop = nn::openWindowModule(windowOptions, error);
     if (!desktop) {
       std::fprintf(stderr, "nightnursery: cannot start the windowed game: %s\n", error.c_str());
       return 1;

@@ -51,27 +51,30 @@ struct DesktopRunOptions {
   std::function<bool()> beforeFrame;
 };
 
+/// The game reaches the runtime through its virtual functions only, so it can load the runtime
+/// from the window module (window_module.h) for a windowed run and start headless without SDL
+/// and OpenGL ever loaded.
 class DesktopRuntime {
  public:
   /// Opens the window and the GL context and makes the renderers. Null with `error` saying what is
   /// missing (no display, no OpenGL 3.3 core, no font) when the game cannot be shown.
   static std::unique_ptr<DesktopRuntime> open(const DesktopOptions& options, std::string& error);
-  ~DesktopRuntime();
+  virtual ~DesktopRuntime();
   DesktopRuntime(const DesktopRuntime&) = delete;
   DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
   /// Connects to `world`: the window's remembered size and place, screen size, render hook, input
   /// and the audio back end, then shows the window. Call once, before the first scene loads; the
   /// world must outlive this runtime or be detached first.
-  void attach(World& world);
+  virtual void attach(World& world);
   /// Undoes attach (the render hook and the audio back end go).
-  void detach();
+  virtual void detach();
   /// Adds the window's console commands: `screenshot FILE`, `wait SECONDS` in real time and
   /// `hold_key KEY SECONDS` (a key held down for that long, through the event queue).
-  void addCommands(Console& console);
+  virtual void addCommands(Console& console);
   /// Runs frames in real time until the game quits, the window closes, the frame limit is reached
   /// or (with a script) the commands end. Returns 1 when a script command failed, else 0.
-  int run(Console& console, const DesktopRunOptions& options);
+  virtual int run(Console& console, const DesktopRunOptions& options);
 
   /// Draws the current state again and reads it back (rows from the top).
   gfx::PixelImage capture();
