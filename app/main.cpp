@@ -73,7 +73,7 @@ std::function<bool()> adViewer(nn::World& world, nn::adnet::SimulatedAds& ads, n
 
 // The bot plays instead of the console: one result line per level on standard output, then the
 // summary with the process time the run took since `cpuStart`.
-int runAutoplay(nn::World& world, nn::DesktopRuntime* desktop, nn::Console& console, const nn::AppOptions& options,
+int runAutoplay(nn::World& world, nn::WindowedGame* desktop, nn::Console& console, const nn::AppOptions& options,
                 nn::adnet::SimulatedAds& ads, nn::ConsentFormScreen& form, std::clock_t cpuStart) {
   nn::AutoplayOptions autoplay;
   autoplay.firstLevel = options.firstLevel;
@@ -125,7 +125,7 @@ int run(const nn::AppOptions& options) {
     }
   }
   // The window comes first: without a display or OpenGL there is nothing to start.
-  std::unique_ptr<nn::DesktopRuntime> desktop;
+  std::unique_ptr<nn::WindowedGame> desktop;
   if (!options.headless) {
     nn::DesktopOptions windowOptions;
     windowOptions.title = "Night Nursery";
@@ -154,7 +154,7 @@ int run(const nn::AppOptions& options) {
     }
   } release;
   struct Detach {
-    nn::DesktopRuntime* runtime;
+    nn::WindowedGame* runtime;
     ~Detach() {
       if (runtime) runtime->detach();
     }

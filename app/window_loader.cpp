@@ -9,7 +9,7 @@
 
 namespace nn {
 
-std::unique_ptr<DesktopRuntime> openWindowModule(const DesktopOptions& options, std::string& error) {
+std::unique_ptr<WindowedGame> openWindowModule(const DesktopOptions& options, std::string& error) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
@@ -29,7 +29,7 @@ std::unique_ptr<DesktopRuntime> openWindowModule(const DesktopOptions& options, 
     error = file.string() + " has no " + kWindowModuleEntry;
     return nullptr;
   }
-  return std::unique_ptr<DesktopRuntime>(open(options, error));
+  return std::unique_ptr<WindowedGame>(open(options, error));
 }
 
 }  // namespace nn

@@ -9,6 +9,6 @@ namespace nn {
 
 /// DesktopRuntime::open through the window module; null with `error` saying what failed (the
 /// module missing or unloadable, or the window itself).
-std::unique_ptr<DesktopRuntime> openWindowModule(const DesktopOptions& options, std::string& error);
+std::unique_ptr<WindowedGame> openWindowModule(const DesktopOptions& options, std::string& error);
 
 }  // namespace nn

@@ -15,6 +15,6 @@ constexpr const char* kWindowModuleFile = "nightnursery-window.so";
 constexpr const char* kWindowModuleEntry = "nn_window_module_open";
 /// DesktopRuntime::open across the module boundary: the runtime (owned by the caller) or null with
 /// `error` set.
-using WindowModuleOpen = DesktopRuntime* (*)(const DesktopOptions& options, std::string& error);
+using WindowModuleOpen = WindowedGame* (*)(const DesktopOptions& options, std::string& error);
 
 }  // namespace nn
