@@ -53,7 +53,7 @@ struct PhysicsSystem::Impl {
     physics::BodyId id;
     Ref<GameObject> owner;
     GameObject* liveOwner = nullptr;  // as Member::live: its body or collider leaves first
-    Ref<RigidBody> rb;  // none for a static collider's own body
+    Ref<RigidBody> rb;                // none for a static collider's own body
     const void* key = nullptr;
     std::vector<Member> members;
     std::uint64_t stamp = 0;

@@ -195,8 +195,8 @@ TEST_F(AppRun, WithoutTheWindowModuleHeadlessPlaysAndAWindowedStartNamesTheFile)
   fs::copy_file(NN_GAME_BINARY, lone);
   fs::path in = dir_ / "stdin.txt";
   std::ofstream(in, std::ios::binary) << "";
-  const std::vector<std::string> common{"--script", script("scene\n").string(), "--data-dir", dataDir().string(),
-                                        "--scene", "AppFixture"};
+  const std::vector<std::string> common{
+      "--script", script("scene\n").string(), "--data-dir", dataDir().string(), "--scene", "AppFixture"};
   std::vector<std::string> args{lone.string(), "--headless"};
   args.insert(args.end(), common.begin(), common.end());
   GameRun headlessRun = test::runProgram(args, childEnv(), in, dir_);
