@@ -13,6 +13,7 @@
 #include "app/consent_form_screen.h"
 #include "app/options.h"
 #include "app/test_ad_screen.h"
+#include "app/window_loader.h"
 #include "connectivity/host_bridge.h"
 #include "engine/console/console.h"
 #include "engine/core/application.h"
@@ -72,7 +73,7 @@ std::function<bool()> adViewer(nn::World& world, nn::adnet::SimulatedAds& ads, n
 
 // The bot plays instead of the console: one result line per level on standard output, then the
 // summary with the process time the run took since `cpuStart`.
-int runAutoplay(nn::World& world, nn::DesktopRuntime* desktop, nn::Console& console, const nn::AppOptions& options,
+int runAutoplay(nn::World& world, nn::WindowedGame* desktop, nn::Console& console, const nn::AppOptions& options,
                 nn::adnet::SimulatedAds& ads, nn::ConsentFormScreen& form, std::clock_t cpuStart) {
   nn::AutoplayOptions autoplay;
   autoplay.firstLevel = options.firstLevel;
@@ -124,7 +125,7 @@ int run(const nn::AppOptions& options) {
     }
   }
   // The window comes first: without a display or OpenGL there is nothing to start.
-  std::unique_ptr<nn::DesktopRuntime> desktop;
+  std::unique_ptr<nn::WindowedGame> desktop;
   if (!options.headless) {
     nn::DesktopOptions windowOptions;
     windowOptions.title = "Night Nursery";
@@ -133,7 +134,7 @@ int run(const nn::AppOptions& options) {
     // The splash's background, so the window opens on the colour the splash then draws on.
     windowOptions.backdrop = {0x07 / 255.0f, 0x06 / 255.0f, 0x0A / 255.0f, 1};
     std::string error;
-    desktop = nn::DesktopRuntime::open(windowOptions, error);
+    desktop = nn::openWindowModule(windowOptions, error);
     if (!desktop) {
       std::fprintf(stderr, "nightnursery: cannot start the windowed game: %s\n", error.c_str());
       return 1;
@@ -153,7 +154,7 @@ int run(const nn::AppOptions& options) {
     }
   } release;
   struct Detach {
-    nn::DesktopRuntime* runtime;
+    nn::WindowedGame* runtime;
     ~Detach() {
       if (runtime) runtime->detach();
     }

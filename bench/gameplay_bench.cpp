@@ -1,5 +1,5 @@
-// The real gameplay scene: loading it, an idle frame with the player standing still, and the aim
-// ray of the player's hand in the house.
+// The real gameplay scene: loading it, an idle frame with the player standing still, the aim ray
+// of the player's hand in the house, and one physics step of the settled level.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -107,5 +107,18 @@ void BM_GamePlayAimRay(benchmark::State& state) {
       static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_GamePlayAimRay);
+
+// Level 3 set up and settled, one fixed physics step with nobody moving: the colliders checked
+// against their objects and fields, the simulation, the poses written back.
+void BM_GamePlayPhysicsStep(benchmark::State& state) {
+  GameBenchWorld game(kLevel);
+  nn::World& world = game.world();
+  if (!inGamePlay(game, state)) return;
+  for (int i = 0; i < 60; ++i) world.frame(kFrame);
+  nn::PhysicsSystem& physics = world.physics();
+  const auto step = static_cast<float>(world.clock().fixedStep());
+  for (auto _ : state) physics.step(step);
+}
+BENCHMARK(BM_GamePlayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,27 +51,39 @@ struct DesktopRunOptions {
   std::function<bool()> beforeFrame;
 };
 
-class DesktopRuntime {
+/// What the game uses of the windowed runtime, all virtual and defined in this header, so the game
+/// can load the runtime from the window module (window_module.h) for a windowed run without linking
+/// any of it, and a headless run never loads SDL or OpenGL.
+class WindowedGame {
+ public:
+  virtual ~WindowedGame() = default;
+  /// Connects to `world`: the window's remembered size and place, screen size, render hook, input
+  /// and the audio back end, then shows the window. Call once, before the first scene loads; the
+  /// world must outlive this runtime or be detached first.
+  virtual void attach(World& world) = 0;
+  /// Undoes attach (the render hook and the audio back end go).
+  virtual void detach() = 0;
+  /// Adds the window's console commands: `screenshot FILE`, `wait SECONDS` in real time and
+  /// `hold_key KEY SECONDS` (a key held down for that long, through the event queue).
+  virtual void addCommands(Console& console) = 0;
+  /// Runs frames in real time until the game quits, the window closes, the frame limit is reached
+  /// or (with a script) the commands end. Returns 1 when a script command failed, else 0.
+  virtual int run(Console& console, const DesktopRunOptions& options) = 0;
+};
+
+class DesktopRuntime : public WindowedGame {
  public:
   /// Opens the window and the GL context and makes the renderers. Null with `error` saying what is
   /// missing (no display, no OpenGL 3.3 core, no font) when the game cannot be shown.
   static std::unique_ptr<DesktopRuntime> open(const DesktopOptions& options, std::string& error);
-  ~DesktopRuntime();
+  ~DesktopRuntime() override;
   DesktopRuntime(const DesktopRuntime&) = delete;
   DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
-  /// Connects to `world`: the window's remembered size and place, screen size, render hook, input
-  /// and the audio back end, then shows the window. Call once, before the first scene loads; the
-  /// world must outlive this runtime or be detached first.
-  void attach(World& world);
-  /// Undoes attach (the render hook and the audio back end go).
-  void detach();
-  /// Adds the window's console commands: `screenshot FILE`, `wait SECONDS` in real time and
-  /// `hold_key KEY SECONDS` (a key held down for that long, through the event queue).
-  void addCommands(Console& console);
-  /// Runs frames in real time until the game quits, the window closes, the frame limit is reached
-  /// or (with a script) the commands end. Returns 1 when a script command failed, else 0.
-  int run(Console& console, const DesktopRunOptions& options);
+  void attach(World& world) override;
+  void detach() override;
+  void addCommands(Console& console) override;
+  int run(Console& console, const DesktopRunOptions& options) override;
 
   /// Draws the current state again and reads it back (rows from the top).
   gfx::PixelImage capture();

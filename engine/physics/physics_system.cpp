@@ -41,6 +41,10 @@ std::uint64_t keyOf(physics::BodyId id) {
 struct PhysicsSystem::Impl {
   struct Member {
     Ref<Collider> collider;
+    // The collider itself for the per-step check: a collider leaves through onDisable, which marks
+    // the topology dirty, so while it is clean every member is alive and the checked reference's
+    // shared count need not be read at every step.
+    Collider* live = nullptr;
     std::uint64_t seen = 0;   // transform stamp of the collider's object at the last look
     std::uint64_t stamp = 0;  // its stamp below the body's object when the shapes were built
     ShapeFields fields{};
@@ -48,7 +52,8 @@ struct PhysicsSystem::Impl {
   struct Entry {
     physics::BodyId id;
     Ref<GameObject> owner;
-    Ref<RigidBody> rb;  // none for a static collider's own body
+    GameObject* liveOwner = nullptr;  // as Member::live: its body or collider leaves first
+    Ref<RigidBody> rb;                // none for a static collider's own body
     const void* key = nullptr;
     std::vector<Member> members;
     std::uint64_t stamp = 0;
@@ -115,7 +120,7 @@ struct PhysicsSystem::Impl {
   void configure(Entry& e) {
     RigidBody* rb = e.rb.get();
     physics::BodyKind kind = kindOf(e);
-    int layer = e.owner->layer();
+    int layer = e.liveOwner->layer();
     if (kind != e.kind) {
       raw.setKind(e.id, kind);
       e.kind = kind;
@@ -172,7 +177,7 @@ struct PhysicsSystem::Impl {
       Entry e;
       e.key = b.get();
       e.rb = b;
-      e.owner = &b->object();
+      e.owner = e.liveOwner = &b->object();
       nextByKey.try_emplace(e.key, next.size());
       next.push_back(std::move(e));
     }
@@ -184,12 +189,12 @@ struct PhysicsSystem::Impl {
       if (!e) {
         Entry fresh;
         fresh.key = key;
-        fresh.owner = &c->object();
+        fresh.owner = fresh.liveOwner = &c->object();
         nextByKey.emplace(key, next.size());
         next.push_back(std::move(fresh));
         e = &next.back();
       }
-      e->members.push_back({cref, 0, 0, {}});
+      e->members.push_back({cref, c, 0, 0, {}});
     }
     std::unordered_map<const void*, std::vector<Entry*>> oldByKey;
     for (Entry& old : entries) oldByKey[old.key].push_back(&old);
@@ -229,18 +234,13 @@ struct PhysicsSystem::Impl {
   // Brings one body up to date. Shapes are rebuilt only when they changed in the body's frame:
   // collider fields, a collider object's place below the body's object, or the owner's scale.
   // Returns false, leaving the rest, when a collider now belongs to another body.
+  // Called only while the topology is clean, so the live pointers hold.
   bool syncEntry(Entry& e, bool inStep) {
-    GameObject* ownerObject = e.owner.get();
-    if (!ownerObject) return true;
-    GameObject& owner = *ownerObject;
+    GameObject& owner = *e.liveOwner;
     const std::uint64_t stamp = owner.transformStamp();
     bool shapesChanged = false;
     for (Member& m : e.members) {
-      Collider* c = m.collider.get();
-      if (!c) {
-        topologyDirty = true;
-        return false;
-      }
+      Collider* c = m.live;
       GameObject& o = c->object();
       if (std::uint64_t seen = &o == &owner ? stamp : o.transformStamp(); seen != m.seen) {
         // Moved (or re-parented): it may have left its body, or moved within it.

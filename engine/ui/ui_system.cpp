@@ -61,10 +61,13 @@ std::vector<UiSystem::Node> UiSystem::collect() const {
   std::stable_sort(layers.begin(), layers.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   std::vector<Node> nodes;
+  // The interface looks much the same from one frame to the next: start at the last size.
+  nodes.reserve(lastNodeCount_);
   for (Canvas* canvas : layers) {
     GameObject* root = &canvas->object();
     addLayer(nodes, *root, root, frameOf(*root), canvas->sortOrder);
   }
+  lastNodeCount_ = nodes.size();
   return nodes;
 }
 
@@ -74,6 +77,7 @@ std::vector<Selectable*> UiSystem::controlsAt(Vec2 p, bool& covered) const {
 
 std::vector<UiSystem::Catcher> UiSystem::catchers(const std::vector<Node>& nodes) {
   std::vector<Catcher> out;
+  out.reserve(nodes.size());
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (!catchesPointer(*it->object)) continue;
     Selectable* owner = ownerOf(*it->object, it->canvasObject);
@@ -117,13 +121,21 @@ std::vector<Button*> UiSystem::panelButtons() const {
   if (std::none_of(stacked.begin(), stacked.end(), [](const Catcher& c) { return !c.owner; })) return out;
   for (const Node& n : nodes) {
     auto* b = n.object->getComponent<Button>();
-    if (!b || !b->canInteract()) continue;
-    // The cover found after the button is what lies behind it; one in front would have stopped the scan first.
-    bool covered = false;
-    std::vector<Selectable*> stack = controlsAt(stacked, n.frame.rect.center(), covered);
-    if (covered && std::find(stack.begin(), stack.end(), b) != stack.end()) out.push_back(b);
+    if (b && b->canInteract() && onCover(stacked, n.frame.rect.center(), b)) out.push_back(b);
   }
   return out;
+}
+
+bool UiSystem::onCover(const std::vector<Catcher>& catchers, Vec2 p, const Selectable* control) {
+  // The cover found after the control is what lies behind it; one in front stops the scan first.
+  // Asked for every button of every frame's panel check, so nothing is collected on the way.
+  bool reached = false;
+  for (const Catcher& c : catchers) {
+    if (!c.rect.contains(p)) continue;
+    if (!c.owner) return reached;
+    reached = reached || c.owner == control;
+  }
+  return false;
 }
 
 std::vector<UiDrawItem> UiSystem::drawList() const {

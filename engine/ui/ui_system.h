@@ -122,10 +122,13 @@ class UiSystem : public WorldSystem {
   /// Interactable controls under the point, topmost first; `covered` tells whether something else caught it.
   std::vector<Selectable*> controlsAt(Vec2 p, bool& covered) const;
   static std::vector<Selectable*> controlsAt(const std::vector<Catcher>& catchers, Vec2 p, bool& covered);
+  /// Whether `control` is under the point with a cover behind it there.
+  static bool onCover(const std::vector<Catcher>& catchers, Vec2 p, const Selectable* control);
   void applyPointer(Vec2 p, bool down);
   void deliverClick(const Event& e);
 
   World& world_;
+  mutable size_t lastNodeCount_ = 0;
   std::mutex mutex_;
   std::vector<Event> queue_;
   Ref<Selectable> hovered_, pressed_;

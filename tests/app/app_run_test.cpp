@@ -187,5 +187,31 @@ TEST_F(AppRun, WithoutHeadlessOrDisplayItFailsCleanly) {
   EXPECT_NE(r.err.find("cannot start the windowed game"), std::string::npos) << r.err;
 }
 
+// The window module ships beside the executable. A copy of the executable alone still plays
+// headless (it never needs the module), and a windowed start says which file it looked for.
+TEST_F(AppRun, WithoutTheWindowModuleHeadlessPlaysAndAWindowedStartNamesTheFile) {
+  const fs::path lone = dir_ / "lone" / "nightnursery";
+  fs::create_directories(lone.parent_path());
+  fs::copy_file(NN_GAME_BINARY, lone);
+  fs::path in = dir_ / "stdin.txt";
+  std::ofstream(in, std::ios::binary) << "";
+  const std::vector<std::string> common{
+      "--script", script("scene\n").string(), "--data-dir", dataDir().string(), "--scene", "AppFixture"};
+  std::vector<std::string> args{lone.string(), "--headless"};
+  args.insert(args.end(), common.begin(), common.end());
+  GameRun headlessRun = test::runProgram(args, childEnv(), in, dir_);
+  EXPECT_EQ(headlessRun.status, 0) << headlessRun.err;
+  ASSERT_EQ(headlessRun.lines().size(), 1u) << headlessRun.out;
+  EXPECT_TRUE(json::parse(headlessRun.lines()[0]).value("ok", false)) << headlessRun.out;
+
+  args = {lone.string()};
+  args.insert(args.end(), common.begin(), common.end());
+  GameRun windowed = test::runProgram(args, childEnv(), in, dir_);
+  EXPECT_EQ(windowed.status, 1) << windowed.err;
+  EXPECT_NE(windowed.err.find("cannot start the windowed game"), std::string::npos) << windowed.err;
+  EXPECT_NE(windowed.err.find((lone.parent_path() / "nightnursery-window.so").string()), std::string::npos)
+      << windowed.err;
+}
+
 }  // namespace
 }  // namespace nn
