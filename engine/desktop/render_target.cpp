@@ -117,9 +117,10 @@ void RenderTarget::present(GLuint destination, int width, int height, float brig
       tone_ = buildProgram(kStretchVs, kToneFs, "tone curve");
       glUseProgram(tone_);
       glUniform1i(glGetUniformLocation(tone_, "uTexture"), 0);
+      toneInvBrightness_ = glGetUniformLocation(tone_, "uInvBrightness");
     }
     glUseProgram(tone_);
-    glUniform1f(glGetUniformLocation(tone_, "uInvBrightness"), 1.0f / b);
+    glUniform1f(toneInvBrightness_, 1.0f / b);
     drawQuad(toneFbo_, colour_, size_.width, size_.height);
     source = toneFbo_, sourceColour = toned_;
   }

@@ -39,6 +39,7 @@ class RenderTarget {
   // The colour through the tone curve, made when the brightness is not 1.
   GLuint toneFbo_ = 0, toned_ = 0;
   GLuint stretch_ = 0, tone_ = 0, vao_ = 0, vbo_ = 0;
+  GLint toneInvBrightness_ = -1;
   TargetSize size_;
 };
 
